@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every test: unit tests, the plug-in test host, the standalone smoke test and,
+# where its sources are at hand, pluginval at strictness level 10.
+set -euo pipefail
+cd "$(dirname "$0")"
+build=${QV_BUILD_DIR:-build}
+
+pluginval_script=../shared/tools/pluginval/build.sh
+if [ -z "${QV_PLUGINVAL:-}" ] && [ -x "$pluginval_script" ]; then
+    QV_PLUGINVAL=$("$pluginval_script")
+fi
+if [ -z "${QV_PLUGINVAL:-}" ] && [ "${CI:-}" = "true" ]; then
+    echo "pluginval is not available; CI needs it" >&2
+    exit 1
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_PLUGINVAL="${QV_PLUGINVAL:-}"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+// Lets queued messages and timers run for a while on the test's (message) thread.
+inline void runMessageLoop (int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
