@@ -1,15 +1,99 @@
 #pragma once
 
-// The modulation routes from the twelve modulation sources to the 41 targets.
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One route of a modulation source: the target it acts on and how much.
+struct ModulationEntry
+{
+    std::uint8_t target = 0; // 0..40
+    float depth = 0.0f;
+};
+
+// The modulation map from the twelve modulation sources to the 41 targets, in two forms: the route
+// lists that the editor and the state loader edit, and the compiled per-target table that the voices
+// read at every control step. Both are immutable snapshots behind atomic shared pointers.
 class ModulatorParams
 {
 public:
     static constexpr int numSources = 12;
-    static constexpr int numTargets = 41;
-    static constexpr int noTarget = 41;
+    static constexpr int numTargets = 41; // routable targets 0..40
+    static constexpr std::uint8_t noTarget = 41;
 
-    int getSelectedTarget() const { return selectedTarget; }
+    using RouteList = std::vector<ModulationEntry>;
+
+    struct CompiledRoute
+    {
+        std::uint8_t source = 0;
+        float amount = 0.0f;
+    };
+
+    struct alignas (64) CompiledRoutesDense
+    {
+        std::array<std::vector<CompiledRoute>, numTargets> perTarget;
+    };
+
+    struct ModSelectListener
+    {
+        virtual ~ModSelectListener() = default;
+        virtual void modTargetSelected (std::uint8_t target, bool byUser) = 0;
+    };
+
+    struct RoutesListener
+    {
+        virtual ~RoutesListener() = default;
+        virtual void routesChanged() = 0;
+    };
+
+    ModulatorParams();
+    ~ModulatorParams();
+
+    ModulatorParams (const ModulatorParams&) = delete;
+    ModulatorParams& operator= (const ModulatorParams&) = delete;
+
+    // Route lists, one per modulation source; edits publish a new list and never rebuild the table.
+    std::shared_ptr<const RouteList> getRoutes (int source) const;
+    void addRoute (int source, std::uint8_t target, float depth);
+    void removeRoute (int source, size_t entryIndex, bool& changed);
+    void setRouteDepth (int source, size_t entryIndex, float depth, bool& changed);
+    void clearRoutes (int source);
+
+    // Compiled table.
+    void rebuildModulationTable();
+    std::shared_ptr<const CompiledRoutesDense> getCompiledRoutes() const;
+    static float applyModulation (const CompiledRoutesDense* table, std::uint8_t target, float base,
+                                  const float* sourceValues) noexcept;
+    float modulate (std::uint8_t target, float base, const float* sourceValues) const;
+    bool hasRoutesForTarget (std::uint8_t target) const;
+
+    // Selection of the target the modulation map shows.
+    void setSelectedTarget (std::uint8_t target, bool byUser);
+    std::uint8_t getSelectedTarget() const { return selectedTarget.load (std::memory_order_relaxed); }
+
+    // Listeners are told on the message thread, in registration order; adding one twice has no effect.
+    void addModSelectListener (ModSelectListener* listener);
+    void removeModSelectListener (ModSelectListener* listener);
+    void addRoutesListener (RoutesListener* listener);
+    void removeRoutesListener (RoutesListener* listener);
 
 private:
-    int selectedTarget = noTarget;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ModulatorParams)
+
+    template <typename Edit>
+    void editRoutes (int source, Edit&& edit);
+
+    void tellRoutesListeners();
+    void tellModSelectListeners (std::uint8_t target, bool byUser);
+    void onMessageThread (std::function<void (ModulatorParams&)> call);
+
+    std::array<std::atomic<std::shared_ptr<const RouteList>>, numSources> routes;
+    std::atomic<std::uint8_t> selectedTarget { noTarget };
+    std::atomic<std::shared_ptr<const CompiledRoutesDense>> compiled;
+    std::vector<ModSelectListener*> modSelectListeners;
+    std::vector<RoutesListener*> routesListeners;
 };
