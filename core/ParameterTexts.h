@@ -8,10 +8,11 @@
 namespace ParameterTexts
 {
     // Number formats: the framework's fixed-point text, or the nearest integer (halves to even); the
-    // unit text follows the number directly.
-    juce::String oneDecimal (double number, const juce::String& unit);
-    juce::String twoDecimals (double number, const juce::String& unit);
-    juce::String whole (double number, const juce::String& unit);
+    // unit text follows the number directly. The numbers are computed in single precision, like the
+    // values the parameters hold, so that for example 0.7 × 100 - 70 shows "0.0" and not "-0.0".
+    juce::String oneDecimal (float number, const juce::String& unit);
+    juce::String twoDecimals (float number, const juce::String& unit);
+    juce::String whole (float number, const juce::String& unit);
 
     juce::String switchText (bool on);
     juce::String editModeText (bool initOnly);
