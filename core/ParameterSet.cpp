@@ -42,10 +42,9 @@ namespace ParameterSet
                 jassert ((converter != nullptr) == (useConverter == 1));
                 auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                     [text] (float value, int) { return text (value); });
-                std::function<float (float)> convert = converter != nullptr
-                                                           ? std::function<float (float)> (converter)
-                                                           : std::function<float (float)> (
-                                                               CallbackParameterDetail::identity<float>);
+                std::function<float (float)> convert = CallbackParameterDetail::identity<float>;
+                if (converter != nullptr)
+                    convert = converter;
                 std::function<void (float)> doNothing;
                 if constexpr (useList == 0)
                     doNothing = [] (float) {};
@@ -62,10 +61,9 @@ namespace ParameterSet
                 jassert ((converter != nullptr) == (useConverter == 1));
                 auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction (
                     [text] (int value, int) { return text (value); });
-                std::function<int (int)> convert = converter != nullptr
-                                                       ? std::function<int (int)> (converter)
-                                                       : std::function<int (int)> (
-                                                           CallbackParameterDetail::identity<int>);
+                std::function<int (int)> convert = CallbackParameterDetail::identity<int>;
+                if (converter != nullptr)
+                    convert = converter;
                 std::function<void (int)> doNothing;
                 if constexpr (useList == 0)
                     doNothing = [] (int) {};
@@ -139,7 +137,8 @@ namespace ParameterSet
             b.add (h.widthParticle_, "widthParticle_", "Width ", 0.1f, 1.0f, 0.41f, particleWidthText, particleWidth);
             b.add (h.iPhaseParticle_, "iPhaseParticle_", "i-Phase ", 0.0f, 360.0f, 0.0f, wholeDegreesText);
             b.add (h.potentialMode_, "potentialMode_", "Potential Mode ", potentialNames, 0);
-            b.add (h.potBarrierStrength_, "potBarrierStrength_", "Barrier Strength ", 0.0f, 1.0f, 0.5f, wholePercentText);
+            b.add (h.potBarrierStrength_, "potBarrierStrength_", "Barrier Strength ", 0.0f, 1.0f, 0.5f,
+                   wholePercentText);
             b.add (h.potTrapStrength_, "potTrapStrength_", "Trap Strength ", 0.0f, 1.0f, 0.25f, wholePercentText);
             b.add (h.potLatticeFreq_, "potLatticeFreq_", "Lattice Rate ", 0.0f, 1.0f, 0.25f, latticeRateText);
             b.add (h.potWellDepth_, "potWellDepth_", "Well Depth ", 0.0f, 1.0f, 0.5f, wholePercentText);

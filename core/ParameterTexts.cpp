@@ -92,12 +92,19 @@ namespace ParameterTexts
     juce::String particleWidthText (float v) { return whole (square (v) * 30.0f, "%"); }
     juce::String wholeDegreesText (float v) { return whole (v, degrees); }
     juce::String unitDegreesText (float v) { return whole (v * 360.0f, degrees); }
-    juce::String latticeRateText (float v) { return oneDecimal (square (v) * 10.0f * juce::MathConstants<float>::pi, " Hz"); }
+    juce::String latticeRateText (float v)
+    {
+        return oneDecimal (square (v) * 10.0f * juce::MathConstants<float>::pi, " Hz");
+    }
     juce::String penPositionText (float v) { return oneDecimal (v, {}); }
 
     //==============================================================================
     juce::String lfoFrequencyText (float v) { return twoDecimals (square (v) * 20.0f, " Hz"); }
-    juce::String envelopeRepeatsText (int repeats) { return repeats == 17 ? juce::String ("inf") : juce::String (repeats); }
+    // The highest setting repeats without end.
+    juce::String envelopeRepeatsText (int repeats)
+    {
+        return repeats == 17 ? juce::String ("inf") : juce::String (repeats);
+    }
 }
 
 namespace ParameterConverters

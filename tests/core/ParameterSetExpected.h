@@ -203,7 +203,8 @@ namespace Expected
     inline std::vector<Row> allParameters()
     {
         std::vector<Row> rows (globalRows);
-        auto appendBlock = [&rows] (const std::vector<Row>& block, const std::string& first, const std::string& second) {
+        auto appendBlock = [&rows] (const std::vector<Row>& block, const std::string& first,
+                                    const std::string& second) {
             for (const auto& row : block)
                 rows.push_back (instance (row, first, false));
             for (const auto& row : block)
