@@ -159,9 +159,6 @@ namespace ParameterSet
 {
     using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
-    constexpr int numSetParameters = 166;
-    constexpr int numModulatorParameters = 24;
-
     // Instance suffixes of the identifier and display-name scheme.
     juce::String sourceSuffix (int sourceIndex);
     juce::String filterSuffix (int filterIndex);
