@@ -52,6 +52,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Params::createParameterLayou
 {
     ParameterSet::ParameterList parameters;
     ParameterSet::createParameters (handles, parameters);
+    ParameterSet::createModulatorParameters (handles.modulators, parameters);
 
     parameters.push_back (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { editRevisionId, 1 },
                                                                      editRevisionName, 0, 255, 0));
@@ -155,7 +156,8 @@ void Params::replaceState (const juce::ValueTree& newState)
 
 void Params::syncEngineFromState()
 {
-    ParameterSet::refreshParameterCallbacks (handles);
+    ParameterSet::refreshParameterCallbacks (handles, [this] (int s) { sources[(size_t) s].pushAllParameters(); });
+    ParameterSet::refreshModulatorParameterCallbacks (handles.modulators);
     updateSourcePreviews();
 }
 
