@@ -101,8 +101,12 @@ void Params::setEditorShowing (bool showing)
     updateSourcePreviews();
 
     if (showing)
+    {
+        handles.filterRoute_->notifyCurrentValue();
+        handles.entangleMode_->notifyCurrentValue();
         for (auto& src : sources)
             src.pushAllParameters();
+    }
 }
 
 void Params::setSelectedSource (int sourceIndex)

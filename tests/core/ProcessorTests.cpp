@@ -255,3 +255,28 @@ TEST (SourcePreviews, FollowEditorSelectionAndEnableSwitch)
     EXPECT_FALSE (preview (1));
     EXPECT_FALSE (hookII.back());
 }
+
+// Panels that open with the editor learn the current routing and entangling first, then each source.
+TEST (SourcePreviews, ShowingTheEditorPushesRoutingEntanglingThenSources)
+{
+    auto p = makeProcessor();
+    runMessageLoop();
+    auto& handles = p->getParams().handles;
+    std::vector<juce::String> order;
+    std::vector<std::function<void()>> unsubscribe {
+        handles.filterRoute_->addCallback ([&] (int) { order.push_back ("route"); }),
+        handles.entangleMode_->addCallback ([&] (int) { order.push_back ("entangle"); }),
+        handles.sources[0].enabledSource_->addCallback ([&] (bool) { order.push_back ("source I"); }),
+        handles.sources[1].enabledSource_->addCallback ([&] (bool) { order.push_back ("source II"); }),
+    };
+
+    p->getParams().setEditorShowing (true);
+    EXPECT_EQ (order, (std::vector<juce::String> { "route", "entangle", "source I", "source II" }));
+
+    order.clear();
+    p->getParams().setEditorShowing (false);
+    EXPECT_TRUE (order.empty());
+
+    for (auto& u : unsubscribe)
+        u();
+}
