@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 
 namespace
@@ -23,10 +24,10 @@ namespace
 
     FactoryPresets::Archive view (const juce::MemoryBlock& block) { return { block.getData(), block.getSize() }; }
 
-    juce::String bigContent (int seed)
+    juce::String bigContent (int seed, int lines = 2000)
     {
         juce::String text;
-        for (int line = 0; line < 2000; ++line)
+        for (int line = 0; line < lines; ++line)
             text << "<PARAM id=\"p" << line << "\" value=\"" << (seed * 7919 + line) % 1000 << "\"/>\n";
         return text;
     }
@@ -48,7 +49,7 @@ namespace
         }
 
         const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getNonexistentChildFile ("qv-factory-test", {});
+                                    .getChildFile ("qv-factory-test-" + juce::Uuid().toString());
         const juce::File folder = root.getChildFile ("Kestrovane/Quiravelmont/Presets");
 
         const Entries entries { { "Bass/", "" },
@@ -203,14 +204,17 @@ TEST_F (FactoryPresetsTest, ABrokenEntryIsNotInstalledAndIsRetriedNextTime)
 TEST_F (FactoryPresetsTest, InstancesInstallingAtOnceWriteEveryFileWhole)
 {
     Entries many;
-    for (int i = 0; i < 40; ++i)
-        many.push_back ({ "Pads/Pad " + juce::String (i) + ".quiravelmontPreset", bigContent (i) });
+    for (int i = 0; i < 300; ++i)
+        many.push_back ({ "Pads/Pad " + juce::String (i) + ".quiravelmontPreset", bigContent (i, 50) });
     const auto big = makeArchive (many);
 
+    constexpr int numInstances = 6;
     std::vector<std::thread> instances;
     std::atomic<int> installers { 0 };
-    for (int t = 0; t < 4; ++t)
+    std::latch start (numInstances);
+    for (int t = 0; t < numInstances; ++t)
         instances.emplace_back ([&] {
+            start.arrive_and_wait();
             if (FactoryPresets::installFactoryPresets (view (big), folder))
                 ++installers;
         });

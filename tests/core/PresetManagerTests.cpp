@@ -32,7 +32,7 @@ namespace
         }
 
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("qv-presets-test", {});
+                                      .getChildFile ("qv-presets-test-" + juce::Uuid().toString());
 
     private:
         juce::String previous;
