@@ -14,8 +14,11 @@ namespace
     {
         juce::ZipFile::Builder builder;
         for (const auto& [name, content] : entries)
-            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (content.toRawUTF8(), content.getNumBytesAsUTF8()), true),
-                              name.endsWith ("/") ? 0 : 9, name, juce::Time());
+        {
+            juce::MemoryBlock bytes (content.toRawUTF8(), content.getNumBytesAsUTF8());
+            builder.addEntry (new juce::MemoryInputStream (bytes, true), name.endsWith ("/") ? 0 : 9, name,
+                              juce::Time());
+        }
 
         juce::MemoryOutputStream out;
         builder.writeToStream (out, nullptr);
@@ -159,7 +162,7 @@ TEST_F (FactoryPresetsTest, NothingNewMeansNoVersionFile)
     EXPECT_FALSE (FactoryPresets::installFactoryPresets (view (archive), folder));
 
     FactoryPresets::updateFactoryPresets ("2", view (archive), folder);
-    EXPECT_FALSE (versionFile().exists()) << "all presets were there already, so the archive is scanned again next time";
+    EXPECT_FALSE (versionFile().exists()) << "all presets were there, so the archive is scanned again next time";
 }
 
 TEST_F (FactoryPresetsTest, SkipsEntriesThatCannotBeWrittenInPlace)

@@ -372,7 +372,9 @@ TEST_F (PresetManagerTest, SaveWritesTheStampedStateAsFrameworkXmlText)
         << text;
     EXPECT_TRUE (text.endsWith ("</Quiravelmont>\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends with CR LF";
-    EXPECT_TRUE (text.contains ("createdWith=\"1.0.0\"\r\n              buildCode=\"65536\"")) << "attributes wrap after 60 columns\n" << text;
+    EXPECT_TRUE (text.contains ("createdWith=\"1.0.0\"\r\n              buildCode=\"65536\""))
+        << "attributes wrap after 60 columns\n"
+        << text;
 
     const auto saved = juce::ValueTree::fromXml (*juce::parseXML (file));
     EXPECT_EQ (saved["presetSchema"].toString(), "1");
@@ -400,7 +402,8 @@ TEST_F (PresetManagerTest, SaveReportsWhatStoppedIt)
     manager->savePreset (folderAsTarget);
 
     const std::vector<RecordedMessage> expected {
-        { "Could not save preset", "Could not create directory:\n" + folder().getChildFile ("Blocked").getFullPathName() },
+        { "Could not save preset",
+          "Could not create directory:\n" + folder().getChildFile ("Blocked").getFullPathName() },
         { "Could not save preset", "Could not write preset file:\n" + folderAsTarget.getFullPathName() },
     };
     EXPECT_EQ (messages.warnings, expected);
@@ -463,7 +466,9 @@ TEST_F (PresetManagerTest, DeleteReportsAMissingPreset)
     manager->deletePreset ("Missing");
     manager->deletePreset ("Folder");
 
-    const auto path = [this] (const char* name) { return folder().getChildFile ("Keys").getChildFile (name + ext).getFullPathName(); };
+    const auto path = [this] (const char* name) {
+        return folder().getChildFile ("Keys").getChildFile (name + ext).getFullPathName();
+    };
     const std::vector<RecordedMessage> expected {
         { "Preset Manager", "Preset file " + path ("Missing") + " does not exist!" },
         { "Preset Manager", "Preset file " + path ("Folder") + " does not exist!" },
