@@ -201,9 +201,10 @@ def check_recipes(recipes):
             raise ValueError("unknown category %r" % recipe.category)
         if not recipe.name or any(c in recipe.name for c in '/\\:*?"<>|') or recipe.name.startswith("."):
             raise ValueError("%r is no usable file name" % recipe.name)
-        key = (recipe.category, recipe.name)
+        # Case-insensitive file systems would merge names that differ only in case.
+        key = (recipe.category, recipe.name.lower())
         if key in seen:
-            raise ValueError("%s/%s is there twice" % key)
+            raise ValueError("%s/%s is there twice" % (recipe.category, recipe.name))
         seen.add(key)
 
 
