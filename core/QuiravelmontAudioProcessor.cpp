@@ -1,5 +1,7 @@
 #include "core/QuiravelmontAudioProcessor.h"
 
+#include "core/FactoryPresets.h"
+
 #include "ui/editor/QuiravelmontAudioProcessorEditor.h"
 
 QuiravelmontAudioProcessor::QuiravelmontAudioProcessor (GapDetector::Clock clock)
@@ -8,6 +10,8 @@ QuiravelmontAudioProcessor::QuiravelmontAudioProcessor (GapDetector::Clock clock
       synth (params),
       gapDetector (clock)
 {
+    FactoryPresets::updateFactoryPresets (FactoryPresets::currentVersion);
+
     juce::MessageManager::callAsync ([weak = juce::WeakReference<Params> (&params)] {
         if (auto* p = weak.get())
             p->loadInitialStateIfUnset();
