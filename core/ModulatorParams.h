@@ -57,8 +57,10 @@ public:
     ModulatorParams& operator= (const ModulatorParams&) = delete;
 
     // Route lists, one per modulation source; edits publish a new list and never rebuild the table.
+    // A source outside 0..11 reads as an empty list and cannot be edited. The target of addRoute is
+    // taken wide so that a number read from a damaged state cannot wrap into the routable range.
     std::shared_ptr<const RouteList> getRoutes (int source) const;
-    void addRoute (int source, std::uint8_t target, float depth);
+    void addRoute (int source, int target, float depth);
     void removeRoute (int source, size_t entryIndex, bool& changed);
     void setRouteDepth (int source, size_t entryIndex, float depth, bool& changed);
     void clearRoutes (int source);
@@ -85,7 +87,7 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (ModulatorParams)
 
     template <typename Edit>
-    void editRoutes (int source, Edit&& edit);
+    bool editRoutes (int source, Edit&& edit);
 
     void tellRoutesListeners();
     void tellModSelectListeners (std::uint8_t target, bool byUser);
