@@ -25,6 +25,19 @@ public:
     static constexpr int numTargets = 41; // routable targets 0..40
     static constexpr std::uint8_t noTarget = 41;
 
+    // Names in the order of the modulation source index 0..11 and the target index 0..41.
+    static constexpr std::array<const char*, numSources> modSourceNames {
+        "LFO1", "LFO2", "Env1", "Env2", "Spray1", "Spray2", "Key", "Vel", "After", "ModW", "M_Slide", "M_Press"
+    };
+    static constexpr std::array<const char*, numTargets + 1> modTargetNames {
+        "Gain I", "Pan I", "Pitch I", "Speed I", "Kinetic I", "Potential I", "Reverse I", "PreGain I",
+        "FM Depth I", "FM Ratio I", "Stretch I", "Warp I", "Steps I", "Width I", "Smooth I", "Auto Rate I",
+        "Gain II", "Pan II", "Pitch II", "Speed II", "Kinetic II", "Potential II", "Reverse II", "PreGain II",
+        "FM Depth II", "FM Ratio II", "Stretch II", "Warp II", "Steps II", "Width II", "Smooth II", "Auto Rate II",
+        "Filter Cut A", "Filter Q A", "Filter Cut B", "Filter Q B", "Entangle Angle", "Entangle AB", "Entangle BA",
+        "LFO Rate 1", "LFO Rate 2", "None"
+    };
+
     using RouteList = std::vector<ModulationEntry>;
 
     struct CompiledRoute

@@ -48,6 +48,23 @@ namespace
     using Entries = std::vector<std::pair<int, float>>;
 }
 
+// Targets 16..31 are those of 0..15 for source II; "None" closes the list.
+TEST (ModulatorParams, NamesFollowTheIndexOrder)
+{
+    const auto& targets = ModulatorParams::modTargetNames;
+    for (int j = 0; j < 16; ++j)
+    {
+        const juce::String first (targets[(size_t) j]), second (targets[(size_t) (16 + j)]);
+        EXPECT_TRUE (first.endsWith (" I")) << first;
+        EXPECT_EQ (second, first + "I");
+    }
+    EXPECT_STREQ (targets[FilterCutA], "Filter Cut A");
+    EXPECT_STREQ (targets[LfoRate2], "LFO Rate 2");
+    EXPECT_STREQ (targets[None], "None");
+    EXPECT_STREQ (ModulatorParams::modSourceNames[Vel], "Vel");
+    EXPECT_STREQ (ModulatorParams::modSourceNames[M_Press], "M_Press");
+}
+
 TEST (ModulatorParams, StartsWithEmptyListsNoTableAndNothingSelected)
 {
     ModulatorParams mod;
