@@ -78,9 +78,12 @@ public:
     void setRouteDepth (int source, size_t entryIndex, float depth, bool& changed);
     void clearRoutes (int source);
 
-    // Compiled table.
+    // Compiled table: rebuilt from the route lists, published, then the routes listeners are told.
     void rebuildModulationTable();
     std::shared_ptr<const CompiledRoutesDense> getCompiledRoutes() const;
+
+    // The base plus each source value times its amount over the target's routes, clamped to 0..1;
+    // without a table, or for a target above 40, the base unchanged. Allocates nothing, locks nothing.
     static float applyModulation (const CompiledRoutesDense* table, std::uint8_t target, float base,
                                   const float* sourceValues) noexcept;
     float modulate (std::uint8_t target, float base, const float* sourceValues) const;
