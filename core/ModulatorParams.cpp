@@ -7,7 +7,12 @@ namespace
 {
     constexpr float negligibleDepth = 1.0e-6f;
 
-    bool isRoutable (std::uint8_t target) { return target < ModulatorParams::numTargets; }
+    bool isRoutable (int target) { return target >= 0 && target < ModulatorParams::numTargets; }
+    bool isSource (int source) { return source >= 0 && source < ModulatorParams::numSources; }
+
+    // A depth compiles into the table only when it moves its target at all; a non-finite depth (only
+    // a damaged state holds one) would turn every voice's value of that target into NaN or 1.
+    bool actsOnTarget (float depth) { return std::isfinite (depth) && std::abs (depth) > negligibleDepth; }
 
     // Calls every listener registered when the call starts that is still registered when its turn
     // comes, in registration order, so listeners may remove themselves or others meanwhile.
@@ -36,6 +41,8 @@ namespace
 
 ModulatorParams::ModulatorParams()
 {
+    // Created now, so that the weak references that notifications posted from other threads take
+    // never race to create it.
     masterReference.getSharedPointer (this);
     for (int s = 0; s < numSources; ++s)
         clearRoutes (s);
@@ -49,27 +56,36 @@ ModulatorParams::~ModulatorParams()
 //==============================================================================
 std::shared_ptr<const ModulatorParams::RouteList> ModulatorParams::getRoutes (int source) const
 {
+    if (! isSource (source))
+    {
+        static const auto none = std::make_shared<const RouteList>();
+        return none;
+    }
     return routes[(size_t) source].load (std::memory_order_acquire);
 }
 
 // Copy-on-write with compare-exchange, so concurrent edits of one list are all kept. `edit` builds
-// the new list from the current one, or returns null to leave the list as it is.
+// the new list from the current one, or returns null to leave the list as it is. Returns whether a
+// new list was published.
 template <typename Edit>
-void ModulatorParams::editRoutes (int source, Edit&& edit)
+bool ModulatorParams::editRoutes (int source, Edit&& edit)
 {
+    if (! isSource (source))
+        return false;
+
     auto& slot = routes[(size_t) source];
     auto expected = slot.load (std::memory_order_acquire);
     for (;;)
     {
         std::shared_ptr<const RouteList> next = edit (*expected);
         if (next == nullptr)
-            return;
+            return false;
         if (slot.compare_exchange_weak (expected, std::move (next), std::memory_order_acq_rel))
-            return;
+            return true;
     }
 }
 
-void ModulatorParams::addRoute (int source, std::uint8_t target, float depth)
+void ModulatorParams::addRoute (int source, int target, float depth)
 {
     // A target outside 0..40 could only come from a damaged state; it is never stored.
     if (! isRoutable (target))
@@ -79,38 +95,43 @@ void ModulatorParams::addRoute (int source, std::uint8_t target, float depth)
         auto next = std::make_shared<RouteList>();
         next->reserve (current.size() + 1);
         next->assign (current.begin(), current.end());
-        next->push_back ({ target, depth });
+        next->push_back ({ (std::uint8_t) target, depth });
         return next;
     });
 }
 
+// The changed flag is only set once the new list is published: an attempt that lost a race and
+// then found the index gone has changed nothing.
 void ModulatorParams::removeRoute (int source, size_t entryIndex, bool& changed)
 {
-    editRoutes (source, [&] (const RouteList& current) -> std::shared_ptr<RouteList> {
+    const auto published = editRoutes (source, [&] (const RouteList& current) -> std::shared_ptr<RouteList> {
         if (entryIndex >= current.size())
             return nullptr;
         auto next = std::make_shared<RouteList> (current);
         next->erase (next->begin() + (std::ptrdiff_t) entryIndex);
-        changed = true;
         return next;
     });
+    if (published)
+        changed = true;
 }
 
 void ModulatorParams::setRouteDepth (int source, size_t entryIndex, float depth, bool& changed)
 {
-    editRoutes (source, [&] (const RouteList& current) -> std::shared_ptr<RouteList> {
+    const auto published = editRoutes (source, [&] (const RouteList& current) -> std::shared_ptr<RouteList> {
         if (entryIndex >= current.size())
             return nullptr;
         auto next = std::make_shared<RouteList> (current);
         (*next)[entryIndex].depth = depth;
-        changed = true;
         return next;
     });
+    if (published)
+        changed = true;
 }
 
 void ModulatorParams::clearRoutes (int source)
 {
-    routes[(size_t) source].store (std::make_shared<const RouteList>(), std::memory_order_release);
+    if (isSource (source))
+        routes[(size_t) source].store (std::make_shared<const RouteList>(), std::memory_order_release);
 }
 
 //==============================================================================
@@ -124,7 +145,7 @@ void ModulatorParams::rebuildModulationTable()
     {
         const auto list = getRoutes (s);
         for (const auto& entry : *list)
-            if (isRoutable (entry.target) && std::abs (entry.depth) > negligibleDepth)
+            if (isRoutable (entry.target) && actsOnTarget (entry.depth))
                 table->perTarget[entry.target].push_back ({ (std::uint8_t) s, entry.depth });
     }
 

@@ -25,6 +25,19 @@ public:
     static constexpr int numTargets = 41; // routable targets 0..40
     static constexpr std::uint8_t noTarget = 41;
 
+    // Names in the order of the modulation source index 0..11 and the target index 0..41.
+    static constexpr std::array<const char*, numSources> modSourceNames {
+        "LFO1", "LFO2", "Env1", "Env2", "Spray1", "Spray2", "Key", "Vel", "After", "ModW", "M_Slide", "M_Press"
+    };
+    static constexpr std::array<const char*, numTargets + 1> modTargetNames {
+        "Gain I", "Pan I", "Pitch I", "Speed I", "Kinetic I", "Potential I", "Reverse I", "PreGain I",
+        "FM Depth I", "FM Ratio I", "Stretch I", "Warp I", "Steps I", "Width I", "Smooth I", "Auto Rate I",
+        "Gain II", "Pan II", "Pitch II", "Speed II", "Kinetic II", "Potential II", "Reverse II", "PreGain II",
+        "FM Depth II", "FM Ratio II", "Stretch II", "Warp II", "Steps II", "Width II", "Smooth II", "Auto Rate II",
+        "Filter Cut A", "Filter Q A", "Filter Cut B", "Filter Q B", "Entangle Angle", "Entangle AB", "Entangle BA",
+        "LFO Rate 1", "LFO Rate 2", "None"
+    };
+
     using RouteList = std::vector<ModulationEntry>;
 
     struct CompiledRoute
@@ -57,15 +70,20 @@ public:
     ModulatorParams& operator= (const ModulatorParams&) = delete;
 
     // Route lists, one per modulation source; edits publish a new list and never rebuild the table.
+    // A source outside 0..11 reads as an empty list and cannot be edited. The target of addRoute is
+    // taken wide so that a number read from a damaged state cannot wrap into the routable range.
     std::shared_ptr<const RouteList> getRoutes (int source) const;
-    void addRoute (int source, std::uint8_t target, float depth);
+    void addRoute (int source, int target, float depth);
     void removeRoute (int source, size_t entryIndex, bool& changed);
     void setRouteDepth (int source, size_t entryIndex, float depth, bool& changed);
     void clearRoutes (int source);
 
-    // Compiled table.
+    // Compiled table: rebuilt from the route lists, published, then the routes listeners are told.
     void rebuildModulationTable();
     std::shared_ptr<const CompiledRoutesDense> getCompiledRoutes() const;
+
+    // The base plus each source value times its amount over the target's routes, clamped to 0..1;
+    // without a table, or for a target above 40, the base unchanged. Allocates nothing, locks nothing.
     static float applyModulation (const CompiledRoutesDense* table, std::uint8_t target, float base,
                                   const float* sourceValues) noexcept;
     float modulate (std::uint8_t target, float base, const float* sourceValues) const;
@@ -85,7 +103,7 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (ModulatorParams)
 
     template <typename Edit>
-    void editRoutes (int source, Edit&& edit);
+    bool editRoutes (int source, Edit&& edit);
 
     void tellRoutesListeners();
     void tellModSelectListeners (std::uint8_t target, bool byUser);

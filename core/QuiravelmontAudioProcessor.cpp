@@ -56,6 +56,18 @@ void QuiravelmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     synth.handOverPendingEdits();
     synth.clearTakenVoices();
     synth.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+
+    // Output stages: saturation on every channel; the right channel's gain and delay only when the
+    // output has one.
+    const auto numSamples = buffer.getNumSamples();
+    synth.getSaturator().process (buffer);
+    if (buffer.getNumChannels() > 0)
+        applySlewedGain (synth.getOutputGain (0), buffer, 0, numSamples, synth.getGainTargetL());
+    if (buffer.getNumChannels() > 1)
+        applySlewedGain (synth.getOutputGain (1), buffer, 1, numSamples, synth.getGainTargetR());
+    buffer.setNotClear();
+    if (buffer.getNumChannels() > 1)
+        synth.getDelay().process (buffer.getWritePointer (1), numSamples);
 }
 
 void QuiravelmontAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -121,7 +121,7 @@ TEST (CallbackParameter, ResetCallbackDetachesItsOwner)
 // Deliveries on an "audio" thread while listeners are registered and removed on this thread: once
 // an unsubscribe handle (or setCallback) has returned, the removed callback never runs again, so its
 // owner can be destroyed at once.
-TEST (CallbackParameter, RegistrationsAreSafeAgainstConcurrentDelivery)
+TEST (CallbackParameterConcurrency, RegistrationsAreSafeAgainstConcurrentDelivery)
 {
     auto list = makeFloatList();
     CallbackParameterFloat<0, 0> single (juce::ParameterID { "s", 1 }, "S", { 0.0f, 1.0f }, 0.0f, Attributes(),
