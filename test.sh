@@ -16,7 +16,6 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_PLUGINVAL="${QV_PLUGINVAL:-}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # ThreadSanitizer: the concurrency tests (every test whose name contains "Concurrency") again, in a
 # build of their own. Only the unit tests are built there; line tables (-g1) keep reports readable
@@ -27,3 +26,6 @@ cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAG
 cmake --build "$tsan_build" --target qv-tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
     "$tsan_build/tests/qv-tests" --gtest_filter='*Concurrency*'
+
+# The whole suite last, so that its summary closes the output.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
