@@ -52,6 +52,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Params::createParameterLayou
 {
     ParameterSet::ParameterList parameters;
     ParameterSet::createParameters (handles, parameters);
+    ParameterSet::createModulatorParameters (handles.modulators, parameters);
 
     parameters.push_back (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { editRevisionId, 1 },
                                                                      editRevisionName, 0, 255, 0));
@@ -100,8 +101,12 @@ void Params::setEditorShowing (bool showing)
     updateSourcePreviews();
 
     if (showing)
+    {
+        handles.filterRoute_->notifyCurrentValue();
+        handles.entangleMode_->notifyCurrentValue();
         for (auto& src : sources)
             src.pushAllParameters();
+    }
 }
 
 void Params::setSelectedSource (int sourceIndex)
@@ -155,7 +160,8 @@ void Params::replaceState (const juce::ValueTree& newState)
 
 void Params::syncEngineFromState()
 {
-    ParameterSet::refreshParameterCallbacks (handles);
+    ParameterSet::refreshParameterCallbacks (handles, [this] (int s) { sources[(size_t) s].pushAllParameters(); });
+    ParameterSet::refreshModulatorParameterCallbacks (handles.modulators);
     updateSourcePreviews();
 }
 

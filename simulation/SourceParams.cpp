@@ -13,7 +13,7 @@ SourceParams::~SourceParams()
 
 void SourceParams::pushAllParameters()
 {
-    handles.enabledSource_->notifyCurrentValue();
+    ParameterSet::pushSourceParameters (handles);
 }
 
 void SourceParams::requestRefresh()

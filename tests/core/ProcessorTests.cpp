@@ -13,6 +13,11 @@ namespace
         return std::make_unique<QuiravelmontAudioProcessor> (&fakeClock);
     }
 
+    juce::RangedAudioParameter* enableII (QuiravelmontAudioProcessor& p)
+    {
+        return p.getParams().apvts.getParameter ("enabledSource_II");
+    }
+
     juce::MemoryBlock saveState (QuiravelmontAudioProcessor& p)
     {
         juce::MemoryBlock block;
@@ -147,8 +152,7 @@ TEST (ProcessorState, RoundTripsIntoAFreshInstanceAndStampsTheCopyOnly)
 {
     auto a = makeProcessor();
     runMessageLoop();
-    auto* enableII = a->getParameters()[1];
-    enableII->setValueNotifyingHost (1.0f);
+    enableII (*a)->setValueNotifyingHost (1.0f);
 
     auto saved = saveState (*a);
     auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
@@ -162,7 +166,7 @@ TEST (ProcessorState, RoundTripsIntoAFreshInstanceAndStampsTheCopyOnly)
     auto b = makeProcessor();
     b->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_TRUE (b->getParams().wasStateRestored());
-    EXPECT_EQ (b->getParameters()[1]->getValue(), 1.0f);
+    EXPECT_EQ (enableII (*b)->getValue(), 1.0f);
     EXPECT_EQ (saveState (*b), saved);
     runMessageLoop();
     EXPECT_FALSE (b->getParams().isInitialised()) << "a restored state must not be replaced by the Init preset";
@@ -200,7 +204,7 @@ TEST (ProcessorState, AcceptsAnyRootTagAndSchemaIsMigrated)
 
         auto& state = p->getParams().apvts.state;
         EXPECT_TRUE (state.getProperty ("presetSchema").toString().getIntValue() == c.expectedSchema) << c.schemaAttribute;
-        EXPECT_EQ (p->getParameters()[1]->getValue(), 1.0f);
+        EXPECT_EQ (enableII (*p)->getValue(), 1.0f);
         EXPECT_TRUE (state.getChildWithProperty ("id", "noSuchParam").isValid());
     }
 }
@@ -250,4 +254,29 @@ TEST (SourcePreviews, FollowEditorSelectionAndEnableSwitch)
     params.setEditorShowing (false);
     EXPECT_FALSE (preview (1));
     EXPECT_FALSE (hookII.back());
+}
+
+// Panels that open with the editor learn the current routing and entangling first, then each source.
+TEST (SourcePreviews, ShowingTheEditorPushesRoutingEntanglingThenSources)
+{
+    auto p = makeProcessor();
+    runMessageLoop();
+    auto& handles = p->getParams().handles;
+    std::vector<juce::String> order;
+    std::vector<std::function<void()>> unsubscribe {
+        handles.filterRoute_->addCallback ([&] (int) { order.push_back ("route"); }),
+        handles.entangleMode_->addCallback ([&] (int) { order.push_back ("entangle"); }),
+        handles.sources[0].enabledSource_->addCallback ([&] (bool) { order.push_back ("source I"); }),
+        handles.sources[1].enabledSource_->addCallback ([&] (bool) { order.push_back ("source II"); }),
+    };
+
+    p->getParams().setEditorShowing (true);
+    EXPECT_EQ (order, (std::vector<juce::String> { "route", "entangle", "source I", "source II" }));
+
+    order.clear();
+    p->getParams().setEditorShowing (false);
+    EXPECT_TRUE (order.empty());
+
+    for (auto& u : unsubscribe)
+        u();
 }

@@ -1,6 +1,18 @@
 #include "PluginHost.h"
 #include "support/MessageLoop.h"
 
+namespace
+{
+    // Through the wrapper a parameter is known by its display name; "Enable II" is unique.
+    juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : PluginHost::ownParameters (plugin))
+            if (p->getName (256) == name)
+                return p;
+        return nullptr;
+    }
+}
+
 TEST (Host, FindsTheInstrumentInTheBundle)
 {
     PluginHost host;
@@ -62,10 +74,8 @@ TEST (Host, StateRoundTripsIntoAFreshInstance)
     ASSERT_NE (first, nullptr);
     runMessageLoop (50);
 
-    auto parameters = PluginHost::ownParameters (*first);
-    ASSERT_GE (parameters.size(), 2);
-    auto* enableII = parameters[1];
-    EXPECT_EQ (enableII->getName (64), "Enable II");
+    auto* enableII = findByName (*first, "Enable II");
+    ASSERT_NE (enableII, nullptr);
     enableII->setValueNotifyingHost (1.0f);
 
     const auto saved = PluginHost::saveState (*first);
@@ -74,6 +84,8 @@ TEST (Host, StateRoundTripsIntoAFreshInstance)
     second->setStateInformation (saved.getData(), (int) saved.getSize());
     runMessageLoop (50);
 
-    EXPECT_EQ (PluginHost::ownParameters (*second)[1]->getValue(), 1.0f);
+    auto* restored = findByName (*second, "Enable II");
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getValue(), 1.0f);
     EXPECT_EQ (PluginHost::saveState (*second), saved);
 }
