@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackSlots.h"
 #include "core/ParameterSet.h"
 #include "simulation/DisplayFrame.h"
 #include "simulation/PotentialFieldBuilder.h"
@@ -78,9 +79,30 @@ public:
     int getIndex() const { return index; }
 
     //==========================================================================
+    // A handler that one thread may replace while another calls it: the preview state reaches it from
+    // the audio thread too (host automation of the source's enable switch), while the editor's level
+    // lights install and remove theirs on the message thread. Assigning waits until no call of the
+    // previous handler is running, so its owner may go away as soon as the assignment returns.
+    class PreviewHook
+    {
+    public:
+        PreviewHook() { *this = [] (bool) {}; }
+
+        PreviewHook& operator= (std::function<void (bool)> handler)
+        {
+            slot.set (std::move (handler));
+            return *this;
+        }
+
+        void operator() (bool active) const { slot.call (active); }
+
+    private:
+        SingleCallback<bool> slot;
+    };
+
     // Called with the new preview state by `Params::updateSourcePreviews`; the editor's level lights
     // install their own handler while they exist.
-    std::function<void (bool)> displayActiveHook = [] (bool) {};
+    PreviewHook displayActiveHook;
 
     SourceParameterHandles& handles;
 

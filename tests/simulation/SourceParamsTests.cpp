@@ -199,6 +199,42 @@ TEST (SourceParamsLifetime, DestructionRemovesEveryCallbackOnTheSource)
         p->setValueNotifyingHost (0.9f);
 }
 
+// The level lights replace the preview hook on the message thread while host automation of the
+// enable switch calls it on the audio thread: once an assignment returns, the old handler never runs.
+TEST_F (SourceParamsCallbacks, PreviewHookIsReplacedSafelyWhileCalled)
+{
+    std::atomic<bool> stop { false };
+    std::atomic<int> callsAfterRemoval { 0 }, calls { 0 };
+    std::thread audio ([&] {
+        while (! stop.load())
+        {
+            source->displayActiveHook (true);
+            calls.fetch_add (1);
+        }
+    });
+    while (calls.load() == 0)
+        std::this_thread::yield();
+
+    for (int k = 0; k < 1000; ++k)
+    {
+        auto alive = std::make_shared<std::atomic<bool>> (true);
+        source->displayActiveHook = [alive, &callsAfterRemoval] (bool) {
+            // A handler that takes a moment, like one that starts a timer.
+            for (int spin = 0; spin < 100; ++spin)
+                if (! alive->load())
+                    return (void) callsAfterRemoval.fetch_add (1);
+        };
+        for (const auto seen = calls.load(); calls.load() < seen + 2;)
+            std::this_thread::yield(); // the new handler is being called now
+        source->displayActiveHook = [] (bool) {};
+        alive->store (false);
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (callsAfterRemoval.load(), 0);
+}
+
 //==============================================================================
 TEST_F (SourceParamsRefresh, RequestsWithinTheIntervalCollapseIntoOneTimerRefresh)
 {
