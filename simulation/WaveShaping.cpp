@@ -31,6 +31,12 @@ namespace
         return p >= 0.0f ? std::min (p, (float)lastIndex) : 0.0f;
     }
 
+    void scaleValues (float* values, float factor) noexcept
+    {
+        for (int k = 0; k < waveSize; ++k)
+            values[k] *= factor;
+    }
+
     void copyBack (float* values, const float* scratch) noexcept
     {
         std::memcpy (values, scratch, sizeof (float) * waveSize);
@@ -126,7 +132,7 @@ namespace
         for (int k = 0; k < waveSize; ++k)
             peak = std::max (peak, std::abs (values[k]));
         if (peak > 1.0e-12f && std::isfinite (peak))
-            applyGain (values, 1.0f / peak);
+            scaleValues (values, 1.0f / peak);
     }
 
     void smoothForward (float* x, float a, float b) noexcept
@@ -253,8 +259,8 @@ float wrapSymmetric (float x, float m, float eps) noexcept
 
 void applyGain (float* values, float gain) noexcept
 {
-    for (int k = 0; k < waveSize; ++k)
-        values[k] *= gain;
+    if (!isNeutralFactor (gain))
+        scaleValues (values, gain);
 }
 
 void applyWaveFM (float* values, float depth, float ratio, float* scratch) noexcept
@@ -330,7 +336,7 @@ void applyClipMode (float* values, int32_t clipMode, bool unipolar, float thresh
         for (int k = 0; k < waveSize; ++k)
             values[k] = compressValue (values[k], threshold, ratio);
         if (threshold < 0.0f)
-            applyGain (values, makeup);
+            scaleValues (values, makeup);
         break;
     default:
         break;
@@ -425,8 +431,7 @@ void mapUnipolarToBipolar (float* values) noexcept
 
 void shapeWave (float* values, const ShapingSettings& settings, ShapingScratch& scratch) noexcept
 {
-    if (!isNeutralFactor (settings.preGain))
-        applyGain (values, settings.preGain);
+    applyGain (values, settings.preGain);
     applyWaveFM (values, settings.fmDepth, settings.fmRatio, scratch.values.data ());
     applyWaveSmooth (values, settings.smooth);
     applyClipMode (values, settings.clip);
@@ -434,8 +439,7 @@ void shapeWave (float* values, const ShapingSettings& settings, ShapingScratch& 
     applySteps (values, settings.steps);
     applyWaveWarp (values, settings.warp, scratch.values.data ());
     applyWaveStretch (values, settings.stretch, scratch.values.data ());
-    if (!isNeutralFactor (settings.postGain))
-        applyGain (values, settings.postGain);
+    applyGain (values, settings.postGain);
     applyEdgeFade (values, settings.edgeFade);
 }
 
