@@ -45,7 +45,8 @@ Fft::Fft (int size)
 {
     // FFTW's planner is not thread-safe; every plan of the program is made here, under this lock.
     static std::mutex plannerLock;
-    static std::map<int, Plans> plansBySize;
+    // Never destroyed, like the plans, so that no object outlives the entry it points to.
+    static auto& plansBySize = *new std::map<int, Plans> ();
 
     const std::scoped_lock lock (plannerLock);
     auto& entry = plansBySize[n];

@@ -10,7 +10,9 @@
 // size is constructed: build these objects away from the audio thread (constructor or prepare time).
 // The transforms never allocate, lock or wait. Each object owns a 64-byte-aligned interleaved work
 // buffer on which the shared plans run (FFTW's new-array interface), so one object serves one thread
-// at a time while any number of objects transform at once.
+// at a time while any number of objects transform at once. The split arrays are interleaved into that
+// buffer rather than handed to FFTW's split-array transforms, which find no vectorised codelets for a
+// single 512-point transform and run at about half the speed even with the copies counted.
 class Fft
 {
 public:

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
     constexpr int lastIndex = waveSize - 1;
@@ -29,6 +33,12 @@ namespace
     float clampPosition (float p) noexcept
     {
         return p >= 0.0f ? std::min (p, (float)lastIndex) : 0.0f;
+    }
+
+    void scaleValues (float* values, float factor) noexcept
+    {
+        for (int k = 0; k < waveSize; ++k)
+            values[k] *= factor;
     }
 
     void copyBack (float* values, const float* scratch) noexcept
@@ -110,14 +120,36 @@ namespace
         return a <= 2.0f ? a - 1.0f : 3.0f - a;
     }
 
-    float compressValue (float x, float threshold, float ratio) noexcept
+    // Above the threshold the level in dB is divided by the ratio: 10^(v/20) with
+    // v = (20 log10 t - thr) / ratio + thr, which is t^(1/ratio) × 10^(thr (1 - 1/ratio) / 20). Written
+    // that way it costs a power (two square roots at the usual ratio 4) instead of a logarithm and a power.
+    template <typename Root>
+    void compressAboveThreshold (float* values, float threshold, float ratio, Root root) noexcept
     {
-        const auto level = std::max (20.0f * std::log10 (std::max (std::abs (x), 1.0e-8f)), -70.0f);
-        if (!(level > threshold))
-            return x;
-        const auto v = (level - threshold) / ratio + threshold;
-        const auto magnitude = v <= -100.0f ? 0.0f : std::pow (10.0f, v / 20.0f);
-        return x < 0.0f ? -magnitude : magnitude;
+        // Levels are floored at -70 dB; at or below -100 dB the output is silent.
+        constexpr float lowestMagnitude = 3.16227766e-4f;
+        constexpr float silentMagnitude = 1.0e-5f;
+        const auto thresholdMagnitude = std::pow (10.0f, threshold / 20.0f);
+        const auto scale = std::pow (10.0f, threshold * (1.0f - 1.0f / ratio) / 20.0f);
+        for (int k = 0; k < waveSize; ++k)
+        {
+            const auto x = values[k];
+            const auto t = std::max (std::abs (x), lowestMagnitude);
+            if (!(t > thresholdMagnitude))
+                continue;
+            auto magnitude = root (t) * scale;
+            magnitude = magnitude <= silentMagnitude ? 0.0f : magnitude;
+            values[k] = x < 0.0f ? -magnitude : magnitude;
+        }
+    }
+
+    void compress (float* values, float threshold, float ratio) noexcept
+    {
+        if (ratio == 4.0f)
+            compressAboveThreshold (values, threshold, ratio, [] (float t) { return std::sqrt (std::sqrt (t)); });
+        else
+            compressAboveThreshold (
+                values, threshold, ratio, [exponent = 1.0f / ratio] (float t) { return std::pow (t, exponent); });
     }
 
     void normalize (float* values) noexcept
@@ -126,7 +158,7 @@ namespace
         for (int k = 0; k < waveSize; ++k)
             peak = std::max (peak, std::abs (values[k]));
         if (peak > 1.0e-12f && std::isfinite (peak))
-            applyGain (values, 1.0f / peak);
+            scaleValues (values, 1.0f / peak);
     }
 
     void smoothForward (float* x, float a, float b) noexcept
@@ -253,8 +285,8 @@ float wrapSymmetric (float x, float m, float eps) noexcept
 
 void applyGain (float* values, float gain) noexcept
 {
-    for (int k = 0; k < waveSize; ++k)
-        values[k] *= gain;
+    if (!isNeutralFactor (gain))
+        scaleValues (values, gain);
 }
 
 void applyWaveFM (float* values, float depth, float ratio, float* scratch) noexcept
@@ -327,10 +359,9 @@ void applyClipMode (float* values, int32_t clipMode, bool unipolar, float thresh
         normalize (values);
         break;
     case ClipMode::compress:
-        for (int k = 0; k < waveSize; ++k)
-            values[k] = compressValue (values[k], threshold, ratio);
+        compress (values, threshold, ratio);
         if (threshold < 0.0f)
-            applyGain (values, makeup);
+            scaleValues (values, makeup);
         break;
     default:
         break;
@@ -366,8 +397,28 @@ void applySteps (float* values, int32_t steps) noexcept
         return;
     const auto n = (float)steps;
     const auto inverse = 1.0f / n;
+#if defined(__SSE2__)
+    // floor through a truncating integer conversion, four values at a time. Magnitudes of 2^23 and more
+    // are whole numbers already and pass unchanged, as does NaN.
+    const auto scale = _mm_set1_ps (n);
+    const auto step = _mm_set1_ps (inverse);
+    const auto wholeAbove = _mm_set1_ps (8388608.0f);
+    const auto one = _mm_set1_ps (1.0f);
+    const auto signBit = _mm_set1_ps (-0.0f);
+    for (int k = 0; k < waveSize; k += 4)
+    {
+        const auto x = _mm_mul_ps (_mm_loadu_ps (values + k), scale);
+        const auto bounded = _mm_min_ps (_mm_max_ps (x, _mm_sub_ps (_mm_setzero_ps (), wholeAbove)), wholeAbove);
+        const auto truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (bounded));
+        const auto floored = _mm_sub_ps (truncated, _mm_and_ps (_mm_cmplt_ps (bounded, truncated), one));
+        const auto small = _mm_cmplt_ps (_mm_andnot_ps (signBit, x), wholeAbove);
+        const auto result = _mm_or_ps (_mm_and_ps (small, floored), _mm_andnot_ps (small, x));
+        _mm_storeu_ps (values + k, _mm_mul_ps (result, step));
+    }
+#else
     for (int k = 0; k < waveSize; ++k)
         values[k] = std::floor (values[k] * n) * inverse;
+#endif
 }
 
 void applyWaveWarp (float* values, float warp, float* scratch) noexcept
@@ -425,8 +476,7 @@ void mapUnipolarToBipolar (float* values) noexcept
 
 void shapeWave (float* values, const ShapingSettings& settings, ShapingScratch& scratch) noexcept
 {
-    if (!isNeutralFactor (settings.preGain))
-        applyGain (values, settings.preGain);
+    applyGain (values, settings.preGain);
     applyWaveFM (values, settings.fmDepth, settings.fmRatio, scratch.values.data ());
     applyWaveSmooth (values, settings.smooth);
     applyClipMode (values, settings.clip);
@@ -434,8 +484,7 @@ void shapeWave (float* values, const ShapingSettings& settings, ShapingScratch& 
     applySteps (values, settings.steps);
     applyWaveWarp (values, settings.warp, scratch.values.data ());
     applyWaveStretch (values, settings.stretch, scratch.values.data ());
-    if (!isNeutralFactor (settings.postGain))
-        applyGain (values, settings.postGain);
+    applyGain (values, settings.postGain);
     applyEdgeFade (values, settings.edgeFade);
 }
 

@@ -89,7 +89,9 @@ void combineValues (float* out, const float* real, const float* imag, int32_t co
 // |m| is below eps.
 float wrapSymmetric (float x, float m, float eps) noexcept;
 
+// Pre- and post-gain: multiplies every value, skipped within 1e-6 of 1.
 void applyGain (float* values, float gain) noexcept;
+// Each step below is skipped at its neutral value, so callers need not test for it.
 void applyWaveFM (float* values, float depth, float ratio, float* scratch) noexcept;
 void applyWaveSmooth (float* values, float smoothing) noexcept;
 void applyClipMode (

@@ -13,6 +13,14 @@ namespace Utilities
         return copy;
     }
 
+    WFTablesPtr loadTable (const WFTablesSlot& slot, std::size_t needed)
+    {
+        auto table = slot.load (std::memory_order_acquire);
+        if (table == nullptr || !table->hasFrames (needed))
+            return {};
+        return table;
+    }
+
     PTablesPtr makePTables (const PTables& source)
     {
         return std::make_shared<const PTables> (source);

@@ -78,6 +78,10 @@ namespace Utilities
     using PTablesSlot = std::atomic<PTablesPtr>;
     using PotentialFieldSlot = std::atomic<PotentialFieldPtr>;
 
+    // Takes a reader's copy of the table in `slot`. A missing table, or one with fewer than `needed`
+    // frames, reads as empty (null), so a reader never runs past the frames a table carries.
+    WFTablesPtr loadTable (const WFTablesSlot& slot, std::size_t needed);
+
     // A new snapshot holding a copy of `source` in fresh 64-byte-aligned storage.
     WFTablesPtr makeWFTables (const WFTables& source);
     PTablesPtr makePTables (const PTables& source);

@@ -189,6 +189,38 @@ TEST (WaveShaping, ClipModesPerValue)
     EXPECT_NEAR (makeup12, std::pow (10.0f, 9.0f / 20.0f), 1.0e-5f);
 }
 
+TEST (WaveShaping, CompressMatchesTheLevelFormulaAcrossThresholds)
+{
+    // The level rule: level = max(20 log10 max(|x|, 1e-8), -70) dB; above the threshold it becomes
+    // (level - thr) / 4 + thr, then ±10^(v/20), then the make-up when the threshold is below 0.
+    const auto reference = [] (float x, float threshold, float makeup)
+    {
+        const auto level = std::max (20.0 * std::log10 (std::max ((double)std::abs (x), 1.0e-8)), -70.0);
+        double y = x;
+        if (level > threshold)
+        {
+            const auto v = (level - threshold) / 4.0 + threshold;
+            y = (x < 0.0f ? -1.0 : 1.0) * (v <= -100.0 ? 0.0 : std::pow (10.0, v / 20.0));
+        }
+        return threshold < 0.0f ? y * makeup : y;
+    };
+    for (const auto threshold : { 0.0f, -6.0f, -12.0f, -35.5f, -70.0f })
+    {
+        const auto makeup = ShapingConversions::compressMakeup (threshold);
+        WaveFrame frame;
+        for (std::size_t i = 0; i < (std::size_t)waveSize; ++i)
+            frame[i] = ((i % 2 == 0) ? 1.0f : -1.0f) * std::pow (10.0f, -9.0f + 11.0f * (float)i / 511.0f);
+        const auto input = frame;
+        applyClipMode (frame.data (), (int)ClipMode::compress, false, threshold, 4.0f, makeup);
+        for (std::size_t i = 0; i < (std::size_t)waveSize; ++i)
+        {
+            const auto expected = reference (input[i], threshold, makeup);
+            ASSERT_NEAR (frame[i], expected, 2.0e-6 * std::max (1.0e-6, std::abs (expected)))
+                << "threshold " << threshold << ", x = " << input[i];
+        }
+    }
+}
+
 TEST (WaveShaping, NormalizeScalesToUnitPeakUnlessThePeakIsZeroOrInfinite)
 {
     auto frame = sineCycles (3.0f, 0.25f);
@@ -315,12 +347,16 @@ TEST (WaveShaping, StepsRoundDown)
     };
     for (const auto& c : { Case { 1, 0.0f, 0.0f }, Case { 1, 0.5f, 0.0f }, Case { 1, 0.999f, 0.0f },
              Case { 1, 1.0f, 1.0f }, Case { 1, -0.5f, -1.0f }, Case { 4, 0.3f, 0.25f }, Case { 4, -0.3f, -0.5f },
-             Case { 24, 0.5f, 0.5f }, Case { 25, 0.3f, 0.3f }, Case { 0, 0.3f, 0.3f } })
+             Case { 24, 0.5f, 0.5f }, Case { 25, 0.3f, 0.3f }, Case { 0, 0.3f, 0.3f }, Case { 1, -3.0f, -3.0f },
+             Case { 3, 1.0e9f, 1.0e9f }, Case { 2, -1.0e9f, -1.0e9f } })
     {
         auto f = filled (c.x);
         applySteps (f.data (), c.steps);
         EXPECT_FLOAT_EQ (f[9], c.expected) << c.steps << " steps of " << c.x;
     }
+    auto notANumber = filled (std::nanf (""));
+    applySteps (notANumber.data (), 3);
+    EXPECT_TRUE (std::isnan (notANumber[0]));
 }
 
 TEST (WaveShaping, WarpKeepsTheEndsAndBendsTheMiddleSymmetrically)

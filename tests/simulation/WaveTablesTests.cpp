@@ -67,6 +67,12 @@ TEST (WaveTables, ATableWithFewerFramesThanNeededReadsAsEmpty)
     EXPECT_EQ (overstated.usableFrames (), 1u);
     EXPECT_FALSE (overstated.hasFrames (2));
     EXPECT_EQ (overstated.frame (1), nullptr);
+
+    Utilities::WFTablesSlot slot { Utilities::makeWFTables (twoFrames) };
+    EXPECT_NE (Utilities::loadTable (slot, 2), nullptr);
+    EXPECT_EQ (Utilities::loadTable (slot, 3), nullptr);
+    slot.store (nullptr);
+    EXPECT_EQ (Utilities::loadTable (slot, 0), nullptr);
 }
 
 TEST (WaveTables, MakePTablesCopiesIntoOneAlignedAllocation)
