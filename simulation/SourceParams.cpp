@@ -298,8 +298,8 @@ void SourceParams::refreshDisplay()
 bool SourceParams::prepareInitialPicture()
 {
     {
-        const auto wave = initialWave.load();
-        if (wave == nullptr || ! wave->hasFrames (2))
+        const auto wave = Utilities::loadTable (initialWave, 2);
+        if (wave == nullptr)
             return false;
 
         copyFrame (workReal.data(), wave->frame (0));
@@ -327,8 +327,8 @@ bool SourceParams::prepareInitialPicture()
 bool SourceParams::prepareLivePicture()
 {
     {
-        const auto view = liveView.load();
-        if (view == nullptr || ! view->hasFrames (3))
+        const auto view = Utilities::loadTable (liveView, 3);
+        if (view == nullptr)
             return false;
 
         copyFrame (workReal.data(), view->frame (0));
