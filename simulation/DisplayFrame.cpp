@@ -4,12 +4,12 @@
 
 void DisplayFrame::publish (const float* newValues, const uint8_t* newFlags) noexcept
 {
-    const auto slot = (size_t) writeIndex.load (std::memory_order_relaxed);
-    std::memcpy (values[slot].data(), newValues, sizeof (Values));
-    std::memcpy (flags[slot].data(), newFlags, sizeof (Flags));
+    const auto slot = (size_t)writeIndex.load (std::memory_order_relaxed);
+    std::memcpy (values[slot].data (), newValues, sizeof (Values));
+    std::memcpy (flags[slot].data (), newFlags, sizeof (Flags));
 
-    frontIndex.store ((int) slot, std::memory_order_release);
-    writeIndex.store (1 - (int) slot, std::memory_order_relaxed);
+    frontIndex.store ((int)slot, std::memory_order_release);
+    writeIndex.store (1 - (int)slot, std::memory_order_relaxed);
     updateCounter.fetch_add (1, std::memory_order_acq_rel);
 }
 
@@ -24,7 +24,7 @@ bool DisplayFrame::copyIfNew (int& lastSeenCounter, float* valuesOut, uint8_t* f
         return false;
 
     lastSeenCounter = counter;
-    std::memcpy (valuesOut, values[(size_t) front].data(), sizeof (Values));
-    std::memcpy (flagsOut, flags[(size_t) front].data(), sizeof (Flags));
+    std::memcpy (valuesOut, values[(size_t)front].data (), sizeof (Values));
+    std::memcpy (flagsOut, flags[(size_t)front].data (), sizeof (Flags));
     return true;
 }

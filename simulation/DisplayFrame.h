@@ -22,12 +22,12 @@ public:
     // copies the front slot into the outputs and returns true. Nothing is copied before the first one.
     bool copyIfNew (int& lastSeenCounter, float* valuesOut, uint8_t* flagsOut) const noexcept;
 
-    int getWriteIndex() const noexcept { return writeIndex.load (std::memory_order_relaxed); }
-    int getFrontIndex() const noexcept { return frontIndex.load (std::memory_order_acquire); }
-    int getUpdateCounter() const noexcept { return updateCounter.load (std::memory_order_acquire); }
+    int getWriteIndex () const noexcept { return writeIndex.load (std::memory_order_relaxed); }
+    int getFrontIndex () const noexcept { return frontIndex.load (std::memory_order_acquire); }
+    int getUpdateCounter () const noexcept { return updateCounter.load (std::memory_order_acquire); }
 
-    const Values& valuesOf (int slot) const noexcept { return values[(size_t) slot]; }
-    const Flags& flagsOf (int slot) const noexcept { return flags[(size_t) slot]; }
+    const Values& valuesOf (int slot) const noexcept { return values[(size_t)slot]; }
+    const Flags& flagsOf (int slot) const noexcept { return flags[(size_t)slot]; }
 
 private:
     std::array<Values, 2> values {};

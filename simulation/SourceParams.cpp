@@ -13,9 +13,9 @@ namespace
     // fade cannot use (NaN, negative, beyond the half frame) are brought into range before the cast.
     int32_t fadePoints (float v)
     {
-        if (! (v > 0.0f))
+        if (!(v > 0.0f))
             return 0;
-        return (int32_t) std::min (v, (float) (waveSize / 2));
+        return (int32_t)std::min (v, (float)(waveSize / 2));
     }
 
     void copyFrame (float* destination, const float* source)
@@ -25,23 +25,23 @@ namespace
 }
 
 //==============================================================================
-SourceParams::FieldPool::FieldPool()
+SourceParams::FieldPool::FieldPool ()
 {
     for (auto& entry : entries)
-        entry.field = std::make_shared<PotentialField>();
+        entry.field = std::make_shared<PotentialField> ();
 }
 
-int SourceParams::FieldPool::claim() noexcept
+int SourceParams::FieldPool::claim () noexcept
 {
     for (int slot = 0; slot < size; ++slot)
     {
-        auto& entry = entries[(size_t) slot];
+        auto& entry = entries[(size_t)slot];
         bool expected = false;
-        if (! entry.claimed.compare_exchange_strong (expected, true, std::memory_order_acquire))
+        if (!entry.claimed.compare_exchange_strong (expected, true, std::memory_order_acquire))
             continue;
 
         // Once unpublished, a field can gain no new reader, so a count of one stays one.
-        if (entry.field.use_count() == 1)
+        if (entry.field.use_count () == 1)
         {
             std::atomic_thread_fence (std::memory_order_acquire);
             return slot;
@@ -54,168 +54,202 @@ int SourceParams::FieldPool::claim() noexcept
 
 void SourceParams::FieldPool::release (int slot) noexcept
 {
-    entries[(size_t) slot].claimed.store (false, std::memory_order_release);
+    entries[(size_t)slot].claimed.store (false, std::memory_order_release);
 }
 
 //==============================================================================
 SourceParams::SourceParams (SourceParameterHandles& handlesToUse, int sourceIndex)
-    : handles (handlesToUse), index (sourceIndex)
+    : handles (handlesToUse)
+    , index (sourceIndex)
 {
     initialWave.store (Utilities::makeWFTables (Utilities::WFTables (2)));
     editBuffer.store (Utilities::makeWFTables (Utilities::WFTables (2)));
     potentialList.store (Utilities::makePTables (Utilities::PTables {}));
 
     // The pool starts all zero: its first field is the empty field every source starts with.
-    const auto first = fieldPool.claim();
+    const auto first = fieldPool.claim ();
     potentialField.store (fieldPool.share (first));
     fieldPool.release (first);
 
-    connectParameterCallbacks();
+    connectParameterCallbacks ();
 
-    liveView.store (liveBuffers.initialView());
+    liveView.store (liveBuffers.initialView ());
 
     startTimerHz (refreshRateHz);
 }
 
-SourceParams::~SourceParams()
+SourceParams::~SourceParams ()
 {
-    stopTimer();
-    disconnectParameterCallbacks();
+    stopTimer ();
+    disconnectParameterCallbacks ();
 }
 
 //==============================================================================
-void SourceParams::connectParameterCallbacks()
+void SourceParams::connectParameterCallbacks ()
 {
     auto& h = handles;
     size_t next = 0;
-    auto add = [this, &next] (auto* parameter, auto callback) {
-        unsubscribeHandles[next++] = parameter->addCallback (std::move (callback));
-    };
+    auto add = [this, &next] (auto* parameter, auto callback)
+    { unsubscribeHandles[next++] = parameter->addCallback (std::move (callback)); };
 
-    add (h.valueMode_, [this] (int v) {
-        valueMode.store (v, relaxed);
-        updateUnipolar();
-        requestRefresh();
-    });
-    add (h.combinedMode_, [this] (int v) {
-        combinedMode.store (v, relaxed);
-        updateUnipolar();
-        requestRefresh();
-    });
-    add (h.absValues_, [this] (bool v) {
-        absValues.store (v, relaxed);
-        updateUnipolar();
-        requestRefresh();
-    });
-    add (h.useImaginary_, [this] (bool v) {
-        useImaginary.store (v, relaxed);
-        requestRefresh();
-    });
-    add (h.ampMode_, [this] (int v) {
-        clipMode.store (v, relaxed);
-        requestRefresh();
-    });
-    add (h.compressThreshold_, [this] (float v) {
-        compressThreshold.store (v, relaxed);
-        compressMakeup.store (ShapingConversions::compressMakeup (v), relaxed);
-        requestRefresh();
-    });
-    add (h.preGain_, [this] (float v) {
-        preGain.store (ShapingConversions::preGain (v), relaxed);
-        requestRefresh();
-    });
-    add (h.postGain_, [this] (float v) {
-        postGain.store (v, relaxed);
-        requestRefresh();
-    });
-    add (h.waveSmooth_, [this] (float v) {
-        smooth.store (v, relaxed);
-        requestRefresh();
-    });
-    add (h.waveStretch_, [this] (float v) {
-        stretch.store (ShapingConversions::stretch (v), relaxed);
-        requestRefresh();
-    });
-    add (h.waveWarp_, [this] (float v) {
-        warp.store (ShapingConversions::warp (v), relaxed);
-        requestRefresh();
-    });
-    add (h.fmDepth_, [this] (float v) {
-        fmDepth.store (ShapingConversions::fmDepth (v), relaxed);
-        requestRefresh();
-    });
-    add (h.fmRatio_, [this] (float v) {
-        fmRatio.store (ShapingConversions::fmRatio (v), relaxed);
-        requestRefresh();
-    });
-    add (h.peakWidth_, [this] (float v) {
-        peakWidth.store (ShapingConversions::peakWidth (v), relaxed);
-        requestRefresh();
-    });
-    add (h.waveStep_, [this] (int v) {
-        steps.store (v, relaxed);
-        requestRefresh();
-    });
-    add (h.edgeFade_, [this] (float v) {
-        edgeFade.store (fadePoints (v), relaxed);
-        requestRefresh();
-    });
+    add (h.valueMode_,
+        [this] (int v)
+        {
+            valueMode.store (v, relaxed);
+            updateUnipolar ();
+            requestRefresh ();
+        });
+    add (h.combinedMode_,
+        [this] (int v)
+        {
+            combinedMode.store (v, relaxed);
+            updateUnipolar ();
+            requestRefresh ();
+        });
+    add (h.absValues_,
+        [this] (bool v)
+        {
+            absValues.store (v, relaxed);
+            updateUnipolar ();
+            requestRefresh ();
+        });
+    add (h.useImaginary_,
+        [this] (bool v)
+        {
+            useImaginary.store (v, relaxed);
+            requestRefresh ();
+        });
+    add (h.ampMode_,
+        [this] (int v)
+        {
+            clipMode.store (v, relaxed);
+            requestRefresh ();
+        });
+    add (h.compressThreshold_,
+        [this] (float v)
+        {
+            compressThreshold.store (v, relaxed);
+            compressMakeup.store (ShapingConversions::compressMakeup (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.preGain_,
+        [this] (float v)
+        {
+            preGain.store (ShapingConversions::preGain (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.postGain_,
+        [this] (float v)
+        {
+            postGain.store (v, relaxed);
+            requestRefresh ();
+        });
+    add (h.waveSmooth_,
+        [this] (float v)
+        {
+            smooth.store (v, relaxed);
+            requestRefresh ();
+        });
+    add (h.waveStretch_,
+        [this] (float v)
+        {
+            stretch.store (ShapingConversions::stretch (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.waveWarp_,
+        [this] (float v)
+        {
+            warp.store (ShapingConversions::warp (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.fmDepth_,
+        [this] (float v)
+        {
+            fmDepth.store (ShapingConversions::fmDepth (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.fmRatio_,
+        [this] (float v)
+        {
+            fmRatio.store (ShapingConversions::fmRatio (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.peakWidth_,
+        [this] (float v)
+        {
+            peakWidth.store (ShapingConversions::peakWidth (v), relaxed);
+            requestRefresh ();
+        });
+    add (h.waveStep_,
+        [this] (int v)
+        {
+            steps.store (v, relaxed);
+            requestRefresh ();
+        });
+    add (h.edgeFade_,
+        [this] (float v)
+        {
+            edgeFade.store (fadePoints (v), relaxed);
+            requestRefresh ();
+        });
 
-    h.editInitOnly_->setCallback ([this] (bool v) {
-        editInitOnly.store (v, relaxed);
-        updateShowInitial();
-        requestRefresh();
-    });
+    h.editInitOnly_->setCallback (
+        [this] (bool v)
+        {
+            editInitOnly.store (v, relaxed);
+            updateShowInitial ();
+            requestRefresh ();
+        });
 
     add (h.autoSaveEdits_, [this] (bool v) { autoSaveEdits.store (v, relaxed); });
 
-    const auto strengthParameters = h.potentialStrengths();
+    const auto strengthParameters = h.potentialStrengths ();
     for (int type = 0; type < PotentialFieldBuilder::numTypes; ++type)
-        strengthParameters[(size_t) type]->setCallback ([this, type] (float v) { setPotentialStrength (type, v); });
+        strengthParameters[(size_t)type]->setCallback ([this, type] (float v) { setPotentialStrength (type, v); });
 
-    jassert (next == unsubscribeHandles.size());
+    jassert (next == unsubscribeHandles.size ());
 }
 
-void SourceParams::disconnectParameterCallbacks()
+void SourceParams::disconnectParameterCallbacks ()
 {
     for (auto& unsubscribe : unsubscribeHandles)
         if (unsubscribe)
-            unsubscribe();
+            unsubscribe ();
 
     // The single callbacks point at this object, and the parameters outlive it: a late change (a host
     // touching a parameter while the plug-in is torn down) must not reach a destroyed source.
     handles.editInitOnly_->resetCallback ([] (bool) {});
-    for (auto* strength : handles.potentialStrengths())
+    for (auto* strength : handles.potentialStrengths ())
         strength->resetCallback ([] (float) {});
 }
 
-void SourceParams::updateUnipolar()
+void SourceParams::updateUnipolar ()
 {
     const ValueSettings settings { valueMode.load (relaxed), combinedMode.load (relaxed), absValues.load (relaxed),
-                                   false };
+        false };
     unipolar.store (isUnipolar (settings), relaxed);
 }
 
-void SourceParams::updateShowInitial()
+void SourceParams::updateShowInitial ()
 {
     showInitial.store (editInitOnly.load (relaxed) || shownVoice.load (relaxed) == -1, relaxed);
 }
 
 void SourceParams::setPotentialStrength (int type, float v)
 {
-    potentialStrengths[(size_t) type].store (PotentialFieldBuilder::strengthFromParameter (type, v), relaxed);
-    rebuildPotentialField();
+    potentialStrengths[(size_t)type].store (PotentialFieldBuilder::strengthFromParameter (type, v), relaxed);
+    rebuildPotentialField ();
 }
 
-void SourceParams::pushAllParameters()
+void SourceParams::pushAllParameters ()
 {
     ParameterSet::pushSourceParameters (handles);
 }
 
 //==============================================================================
-void SourceParams::requestRefresh()
+void SourceParams::requestRefresh ()
 {
-    const auto time = now();
+    const auto time = now ();
     if (time - lastRefreshMs.load (relaxed) < refreshIntervalMs)
     {
         refreshPending.store (true, relaxed);
@@ -223,36 +257,36 @@ void SourceParams::requestRefresh()
     }
 
     lastRefreshMs.store (time, relaxed);
-    refreshDisplay();
+    refreshDisplay ();
 }
 
-void SourceParams::refreshNow()
+void SourceParams::refreshNow ()
 {
     refreshPending.store (false, relaxed);
     lastRefreshMs.store (0, relaxed);
-    refreshDisplay();
+    refreshDisplay ();
 }
 
-void SourceParams::timerCallback()
+void SourceParams::timerCallback ()
 {
     if (refreshNowRequested.exchange (false, relaxed))
-        refreshNow();
+        refreshNow ();
 
-    const auto liveFrame = liveBuffers.frameCounter();
+    const auto liveFrame = liveBuffers.frameCounter ();
     if (liveViewActive.load (relaxed) && displayActive.load (relaxed) && liveFrame != lastSeenLiveFrame)
     {
         lastSeenLiveFrame = liveFrame;
-        refreshDisplay();
+        refreshDisplay ();
     }
 
     if (refreshPending.load (relaxed))
     {
-        const auto time = now();
+        const auto time = now ();
         if (time - lastRefreshMs.load (relaxed) >= refreshIntervalMs)
         {
             refreshPending.store (false, relaxed);
             lastRefreshMs.store (time, relaxed);
-            refreshDisplay();
+            refreshDisplay ();
         }
     }
 }
@@ -260,22 +294,22 @@ void SourceParams::timerCallback()
 void SourceParams::setDisplayedVoice (int voiceIndex)
 {
     shownVoice.store (voiceIndex, relaxed);
-    updateShowInitial();
+    updateShowInitial ();
 
     if (voiceIndex == -1)
     {
         liveViewActive.store (false, relaxed);
-        requestRefresh();
+        requestRefresh ();
         return;
     }
 
     liveViewActive.store (true, relaxed);
     if (displayActive.load (relaxed))
-        refreshDisplay();
+        refreshDisplay ();
 }
 
 //==============================================================================
-void SourceParams::refreshDisplay()
+void SourceParams::refreshDisplay ()
 {
     // The work arrays and the display's back slot are shared: a second caller leaves the picture to the
     // next tick rather than mixing its results into the first one's.
@@ -285,55 +319,55 @@ void SourceParams::refreshDisplay()
         return;
     }
 
-    const bool ready = showInitial.load (relaxed) ? prepareInitialPicture() : prepareLivePicture();
+    const bool ready = showInitial.load (relaxed) ? prepareInitialPicture () : prepareLivePicture ();
     if (ready)
     {
-        computeDirectionFlags();
-        displayFrame.publish (workValues.data(), workFlags.data());
+        computeDirectionFlags ();
+        displayFrame.publish (workValues.data (), workFlags.data ());
     }
 
     refreshInProgress.store (false, std::memory_order_release);
 }
 
-bool SourceParams::prepareInitialPicture()
+bool SourceParams::prepareInitialPicture ()
 {
     {
         const auto wave = Utilities::loadTable (initialWave, 2);
         if (wave == nullptr)
             return false;
 
-        copyFrame (workReal.data(), wave->frame (0));
-        copyFrame (workImag.data(), wave->frame (1));
+        copyFrame (workReal.data (), wave->frame (0));
+        copyFrame (workImag.data (), wave->frame (1));
     }
 
-    const ValueSettings valueSettings { valueMode.load (relaxed), combinedMode.load (relaxed),
-                                        absValues.load (relaxed), useImaginary.load (relaxed) };
-    extractValues (workValues.data(), workReal.data(), workImag.data(), valueSettings);
+    const ValueSettings valueSettings { valueMode.load (relaxed), combinedMode.load (relaxed), absValues.load (relaxed),
+        useImaginary.load (relaxed) };
+    extractValues (workValues.data (), workReal.data (), workImag.data (), valueSettings);
 
     const auto pre = preGain.load (relaxed), depth = fmDepth.load (relaxed), ratio = fmRatio.load (relaxed),
                smoothing = smooth.load (relaxed), width = peakWidth.load (relaxed), bend = warp.load (relaxed),
                spread = stretch.load (relaxed);
     const auto stepCount = steps.load (relaxed);
 
-    shapeWave (workValues.data(), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
+    shapeWave (workValues.data (), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
     if (unipolar.load (relaxed))
-        mapUnipolarToBipolar (workValues.data());
+        mapUnipolarToBipolar (workValues.data ());
 
-    shapeWave (workReal.data(), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
-    shapeWave (workImag.data(), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
+    shapeWave (workReal.data (), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
+    shapeWave (workImag.data (), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
     return true;
 }
 
-bool SourceParams::prepareLivePicture()
+bool SourceParams::prepareLivePicture ()
 {
     {
         const auto view = Utilities::loadTable (liveView, 3);
         if (view == nullptr)
             return false;
 
-        copyFrame (workReal.data(), view->frame (0));
-        copyFrame (workImag.data(), view->frame (1));
-        copyFrame (workValues.data(), view->frame (2)); // the voice has shaped these already
+        copyFrame (workReal.data (), view->frame (0));
+        copyFrame (workImag.data (), view->frame (1));
+        copyFrame (workValues.data (), view->frame (2)); // the voice has shaped these already
     }
 
     const auto pre = shownPreGain.load (relaxed), depth = shownFmDepth.load (relaxed),
@@ -342,26 +376,26 @@ bool SourceParams::prepareLivePicture()
                spread = shownStretch.load (relaxed);
     const auto stepCount = shownSteps.load (relaxed);
 
-    shapeWave (workReal.data(), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
-    shapeWave (workImag.data(), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
+    shapeWave (workReal.data (), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
+    shapeWave (workImag.data (), pre, depth, ratio, smoothing, width, stepCount, bend, spread);
     return true;
 }
 
-void SourceParams::computeDirectionFlags() noexcept
+void SourceParams::computeDirectionFlags () noexcept
 {
-    const auto* re = workReal.data();
-    const auto* im = workImag.data();
+    const auto* re = workReal.data ();
+    const auto* im = workImag.data ();
     for (int k = 0; k < waveSize; ++k)
     {
         const int k1 = (k + 1) % waveSize;
         const float c = (im[k1] - im[k]) * re[k] - (re[k1] - re[k]) * im[k];
         // Counter-clockwise is 0; clockwise, no turn and NaN are 1.
-        workFlags[(size_t) k] = c > 0.0f ? 0 : 1;
+        workFlags[(size_t)k] = c > 0.0f ? 0 : 1;
     }
 }
 
 void SourceParams::shapeWave (float* values, float pre, float depth, float ratio, float smoothing, float width,
-                              int32_t stepCount, float bend, float spread) noexcept
+    int32_t stepCount, float bend, float spread) noexcept
 {
     ShapingSettings settings;
     settings.preGain = pre;
@@ -384,19 +418,19 @@ void SourceParams::shapeWave (float* values, float pre, float depth, float ratio
 }
 
 //==============================================================================
-void SourceParams::rebuildPotentialField()
+void SourceParams::rebuildPotentialField ()
 {
     // Taken before the inputs are read, so the latest request also reads the latest inputs.
     const auto request = fieldRequests.fetch_add (1) + 1;
 
     PotentialFieldBuilder::Strengths strengths;
-    for (size_t type = 0; type < strengths.size(); ++type)
+    for (size_t type = 0; type < strengths.size (); ++type)
         strengths[type] = potentialStrengths[type].load (relaxed);
-    const auto list = potentialList.load();
+    const auto list = potentialList.load ();
     const auto count = potentialCount.load (relaxed);
     const Utilities::PTables empty {};
 
-    const auto slot = fieldPool.claim();
+    const auto slot = fieldPool.claim ();
     if (slot >= 0)
     {
         PotentialFieldBuilder::build (list != nullptr ? *list : empty, count, strengths, fieldPool.field (slot));
@@ -406,7 +440,7 @@ void SourceParams::rebuildPotentialField()
     }
 
     // Every pooled field is still held by a voice: only then does a rebuild allocate.
-    auto field = std::make_shared<PotentialField>();
+    auto field = std::make_shared<PotentialField> ();
     PotentialFieldBuilder::build (list != nullptr ? *list : empty, count, strengths, *field);
     publishIfNewest (request, std::move (field));
 }
@@ -416,19 +450,19 @@ bool SourceParams::publishIfNewest (uint64_t request, Utilities::PotentialFieldP
     // An older rebuild may publish only while no newer one has been requested. A newer one stores after
     // its own request, so either the older one sees that request here, or its exchange fails because the
     // slot changed under it and the check runs again.
-    auto expected = potentialField.load();
-    while (fieldRequests.load() == request)
+    auto expected = potentialField.load ();
+    while (fieldRequests.load () == request)
         if (potentialField.compare_exchange_weak (expected, field))
             return true;
     return false;
 }
 
 //==============================================================================
-void SourceParams::saveInitialWave (juce::ValueTree& parent, const juce::Identifier& childType,
-                                    juce::UndoManager* undoManager)
+void SourceParams::saveInitialWave (
+    juce::ValueTree& parent, const juce::Identifier& childType, juce::UndoManager* undoManager)
 {
-    const auto wave = initialWave.load();
-    StateSections::writeWave (parent, childType, wave.get(), undoManager);
+    const auto wave = initialWave.load ();
+    StateSections::writeWave (parent, childType, wave.get (), undoManager);
 }
 
 bool SourceParams::loadInitialWave (const juce::ValueTree& parent, const juce::Identifier& childType)
@@ -441,16 +475,16 @@ bool SourceParams::loadInitialWave (const juce::ValueTree& parent, const juce::I
     return true;
 }
 
-void SourceParams::clearInitialWave()
+void SourceParams::clearInitialWave ()
 {
     initialWave.store (Utilities::makeWFTables (Utilities::WFTables (2)));
 }
 
-void SourceParams::savePotentials (juce::ValueTree& parent, const juce::Identifier& childType,
-                                   juce::UndoManager* undoManager)
+void SourceParams::savePotentials (
+    juce::ValueTree& parent, const juce::Identifier& childType, juce::UndoManager* undoManager)
 {
-    const auto list = potentialList.load();
-    StateSections::writePotentials (parent, childType, list.get(), potentialCount.load (relaxed), undoManager);
+    const auto list = potentialList.load ();
+    StateSections::writePotentials (parent, childType, list.get (), potentialCount.load (relaxed), undoManager);
 }
 
 bool SourceParams::loadPotentials (const juce::ValueTree& parent, const juce::Identifier& childType)
@@ -462,7 +496,7 @@ bool SourceParams::loadPotentials (const juce::ValueTree& parent, const juce::Id
 
     potentialList.store (std::move (list));
     potentialCount.store (count, relaxed);
-    rebuildPotentialField();
-    requestRefresh();
+    rebuildPotentialField ();
+    requestRefresh ();
     return true;
 }

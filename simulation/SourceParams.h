@@ -26,24 +26,24 @@ class alignas (64) SourceParams : private juce::Timer
 {
 public:
     SourceParams (SourceParameterHandles& handles, int sourceIndex);
-    ~SourceParams() override;
+    ~SourceParams () override;
 
     SourceParams (const SourceParams&) = delete;
     SourceParams& operator= (const SourceParams&) = delete;
 
     //==========================================================================
     // Delivers the current value of the source's parameters through their callbacks again.
-    void pushAllParameters();
+    void pushAllParameters ();
 
     // Display refresh: at once unless the last one is younger than the throttle interval, in which case
     // the timer serves it later. Callable on any thread.
-    void requestRefresh();
+    void requestRefresh ();
 
     // Clears the throttle and rebuilds the display at once.
-    void refreshNow();
+    void refreshNow ();
 
     // Asks for `refreshNow` from the next timer tick; safe on any thread.
-    void requestRefreshOnMessageThread() { refreshNowRequested.store (true, std::memory_order_relaxed); }
+    void requestRefreshOnMessageThread () { refreshNowRequested.store (true, std::memory_order_relaxed); }
 
     // The voice whose live wave is shown (0..15), or -1 for none. Called on the audio thread while
     // rendering.
@@ -51,32 +51,32 @@ public:
 
     // Rebuilds the display frame from the initial wave or the shown voice's live view and publishes it.
     // A call that finds another one in progress on another thread skips and leaves a refresh pending.
-    void refreshDisplay();
+    void refreshDisplay ();
 
     // The display chain on `values` with the given values; clip, compress, post-gain and edge fade are
     // the source's own.
     void shapeWave (float* values, float preGain, float fmDepth, float fmRatio, float smoothing, float peakWidth,
-                    int32_t steps, float warp, float stretch) noexcept;
+        int32_t steps, float warp, float stretch) noexcept;
 
     // Rebuilds the potential field from the list, count and strengths and publishes it. When rebuilds
     // overlap, the field of the latest request is the one left published.
-    void rebuildPotentialField();
+    void rebuildPotentialField ();
 
     // State sections of the initial wave and the potential list.
     void saveInitialWave (juce::ValueTree& parent, const juce::Identifier& childType, juce::UndoManager* undoManager);
     bool loadInitialWave (const juce::ValueTree& parent, const juce::Identifier& childType);
-    void clearInitialWave();
+    void clearInitialWave ();
     void savePotentials (juce::ValueTree& parent, const juce::Identifier& childType, juce::UndoManager* undoManager);
     bool loadPotentials (const juce::ValueTree& parent, const juce::Identifier& childType);
 
     // The framework's timer tick: live frames of the shown voice and pending throttled refreshes.
-    void timerCallback() override;
+    void timerCallback () override;
 
     // The wrapping millisecond counter the throttle reads; the framework's by default.
-    using MillisecondClock = std::function<uint32_t()>;
+    using MillisecondClock = std::function<uint32_t ()>;
     void setMillisecondClock (MillisecondClock clock) { millisecondClock = std::move (clock); }
 
-    int getIndex() const { return index; }
+    int getIndex () const { return index; }
 
     //==========================================================================
     // A handler that one thread may replace while another calls it: the preview state reaches it from
@@ -86,7 +86,10 @@ public:
     class PreviewHook
     {
     public:
-        PreviewHook() { *this = [] (bool) {}; }
+        PreviewHook ()
+        {
+            *this = [] (bool) {};
+        }
 
         PreviewHook& operator= (std::function<void (bool)> handler)
         {
@@ -134,7 +137,7 @@ public:
     std::atomic<bool> absValues { false };
     std::atomic<bool> unipolar { true };
     std::atomic<bool> useImaginary { false };
-    std::atomic<int32_t> clipMode { (int32_t) ClipMode::softClip };
+    std::atomic<int32_t> clipMode { (int32_t)ClipMode::softClip };
 
     // The source's own shaping values.
     std::atomic<float> compressThreshold { 0.0f };
@@ -184,13 +187,13 @@ private:
     public:
         static constexpr int size = 16;
 
-        FieldPool();
+        FieldPool ();
 
         // The index of a field claimed for the caller alone, or -1 when every field is still in use.
-        int claim() noexcept;
+        int claim () noexcept;
         void release (int slot) noexcept;
-        PotentialField& field (int slot) noexcept { return *entries[(size_t) slot].field; }
-        Utilities::PotentialFieldPtr share (int slot) const noexcept { return entries[(size_t) slot].field; }
+        PotentialField& field (int slot) noexcept { return *entries[(size_t)slot].field; }
+        Utilities::PotentialFieldPtr share (int slot) const noexcept { return entries[(size_t)slot].field; }
 
     private:
         struct Entry
@@ -201,24 +204,24 @@ private:
         std::array<Entry, size> entries;
     };
 
-    void connectParameterCallbacks();
-    void disconnectParameterCallbacks();
-    void updateUnipolar();
-    void updateShowInitial();
+    void connectParameterCallbacks ();
+    void disconnectParameterCallbacks ();
+    void updateUnipolar ();
+    void updateShowInitial ();
     void setPotentialStrength (int type, float v);
     bool publishIfNewest (uint64_t request, Utilities::PotentialFieldPtr field);
-    uint32_t now() const { return millisecondClock(); }
+    uint32_t now () const { return millisecondClock (); }
 
     // Work of `refreshDisplay`.
-    bool prepareInitialPicture();
-    bool prepareLivePicture();
-    void computeDirectionFlags() noexcept;
+    bool prepareInitialPicture ();
+    bool prepareLivePicture ();
+    void computeDirectionFlags () noexcept;
 
     const int index;
 
-    std::array<std::function<void()>, 17> unsubscribeHandles;
+    std::array<std::function<void ()>, 17> unsubscribeHandles;
 
-    MillisecondClock millisecondClock = [] { return juce::Time::getMillisecondCounter(); };
+    MillisecondClock millisecondClock = [] { return juce::Time::getMillisecondCounter (); };
     std::atomic<bool> refreshNowRequested { false };
     std::atomic<bool> refreshInProgress { false };
     int lastSeenLiveFrame = 0; // message thread only

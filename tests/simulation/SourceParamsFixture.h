@@ -14,24 +14,24 @@
 // `timerCallback` directly.
 struct SourceParamsFixture : ::testing::Test
 {
-    SourceParamsFixture()
+    SourceParamsFixture ()
     {
         ParameterSet::createParameters (handles, parameters);
         source = std::make_unique<SourceParams> (handles.sources[0], 0);
         source->setMillisecondClock ([this] { return clock; });
     }
 
-    ~SourceParamsFixture() override { source.reset(); }
+    ~SourceParamsFixture () override { source.reset (); }
 
-    SourceParameterHandles& sourceHandles() { return handles.sources[0]; }
+    SourceParameterHandles& sourceHandles () { return handles.sources[0]; }
 
     juce::RangedAudioParameter& parameter (const std::string& idBase)
     {
         for (auto& p : parameters)
-            if (p->getParameterID().toStdString() == idBase + "I")
+            if (p->getParameterID ().toStdString () == idBase + "I")
                 return *p;
-        ADD_FAILURE() << "no parameter " << idBase;
-        return *parameters.front();
+        ADD_FAILURE () << "no parameter " << idBase;
+        return *parameters.front ();
     }
 
     // Sets a parameter to `raw` in its own units (index for choices, 0/1 for switches), as the host does.
@@ -41,26 +41,25 @@ struct SourceParamsFixture : ::testing::Test
         p.setValueNotifyingHost (p.convertTo0to1 (raw));
     }
 
-    int publications() const { return source->displayFrame.getUpdateCounter(); }
+    int publications () const { return source->displayFrame.getUpdateCounter (); }
 
-    const DisplayFrame::Values& frontValues() const
+    const DisplayFrame::Values& frontValues () const
     {
-        return source->displayFrame.valuesOf (source->displayFrame.getFrontIndex());
+        return source->displayFrame.valuesOf (source->displayFrame.getFrontIndex ());
     }
-    const DisplayFrame::Flags& frontFlags() const
+    const DisplayFrame::Flags& frontFlags () const
     {
-        return source->displayFrame.flagsOf (source->displayFrame.getFrontIndex());
+        return source->displayFrame.flagsOf (source->displayFrame.getFrontIndex ());
     }
 
     // A two-frame wave table filled point by point.
-    template <typename Real, typename Imag>
-    static Utilities::WFTablesPtr makeWave (Real real, Imag imag)
+    template <typename Real, typename Imag> static Utilities::WFTablesPtr makeWave (Real real, Imag imag)
     {
         Utilities::WFTables wave (2);
         for (int k = 0; k < waveSize; ++k)
         {
-            wave.frames[0][(size_t) k] = real (k);
-            wave.frames[1][(size_t) k] = imag (k);
+            wave.frames[0][(size_t)k] = real (k);
+            wave.frames[1][(size_t)k] = imag (k);
         }
         return Utilities::makeWFTables (wave);
     }

@@ -17,9 +17,18 @@ namespace
     using SourceParamsPotentials = SourceParamsFixture;
     using SourceParamsState = SourceParamsFixture;
 
-    double read (const std::atomic<float>& v) { return v.load(); }
-    double read (const std::atomic<int32_t>& v) { return v.load(); }
-    double read (const std::atomic<bool>& v) { return v.load() ? 1.0 : 0.0; }
+    double read (const std::atomic<float>& v)
+    {
+        return v.load ();
+    }
+    double read (const std::atomic<int32_t>& v)
+    {
+        return v.load ();
+    }
+    double read (const std::atomic<bool>& v)
+    {
+        return v.load () ? 1.0 : 0.0;
+    }
 
     Utilities::PTablesPtr makeList (std::initializer_list<std::pair<int, int>> positionsAndTypes)
     {
@@ -36,7 +45,7 @@ namespace
 
     bool sameField (const PotentialField& a, const PotentialField& b)
     {
-        return std::memcmp (a.data(), b.data(), sizeof (PotentialField)) == 0;
+        return std::memcmp (a.data (), b.data (), sizeof (PotentialField)) == 0;
     }
 }
 
@@ -49,11 +58,11 @@ TEST_F (SourceParamsCallbacks, StoreTheConvertedValues)
     {
         const char* id;
         float raw;
-        std::function<double()> stored;
+        std::function<double ()> stored;
         double expected;
     };
     auto of = [] (const auto& member) { return [&member] { return read (member); }; };
-    auto strength = [&s] (int type) { return [&s, type] { return read (s.potentialStrengths[(size_t) type]); }; };
+    auto strength = [&s] (int type) { return [&s, type] { return read (s.potentialStrengths[(size_t)type]); }; };
     const double pi = 3.14159265358979323846;
 
     const Case cases[] = {
@@ -115,19 +124,18 @@ TEST_F (SourceParamsCallbacks, StoreTheConvertedValues)
     for (const auto& c : cases)
     {
         set (c.id, c.raw);
-        EXPECT_NEAR (c.stored(), c.expected, 1e-6 * std::max (1.0, std::abs (c.expected)))
-            << c.id << " = " << c.raw;
+        EXPECT_NEAR (c.stored (), c.expected, 1e-6 * std::max (1.0, std::abs (c.expected))) << c.id << " = " << c.raw;
     }
 }
 
 TEST_F (SourceParamsCallbacks, StrengthsStartAtZeroUntilThePushWritesThem)
 {
     for (const auto& strength : source->potentialStrengths)
-        EXPECT_EQ (strength.load(), 0.0f);
+        EXPECT_EQ (strength.load (), 0.0f);
 
-    source->pushAllParameters();
-    EXPECT_FLOAT_EQ (source->potentialStrengths[0].load(), 15.625f); // barrier default 0.5
-    EXPECT_NEAR (source->potentialStrengths[11].load(), 0.0256, 1e-8); // chirp default 0.2
+    source->pushAllParameters ();
+    EXPECT_FLOAT_EQ (source->potentialStrengths[0].load (), 15.625f); // barrier default 0.5
+    EXPECT_NEAR (source->potentialStrengths[11].load (), 0.0256, 1e-8); // chirp default 0.2
 }
 
 TEST_F (SourceParamsCallbacks, UnipolarFollowsValueModeCombineModeAndAbs)
@@ -140,15 +148,21 @@ TEST_F (SourceParamsCallbacks, UnipolarFollowsValueModeCombineModeAndAbs)
         bool unipolar;
     };
     const Case cases[] = {
-        { 0, 0, false, true },  { 0, 10, false, true }, { 0, 1, false, false }, { 0, 7, false, false },
-        { 0, 7, true, true },   { 1, 0, false, false }, { 1, 10, false, false }, { 1, 3, true, true },
+        { 0, 0, false, true },
+        { 0, 10, false, true },
+        { 0, 1, false, false },
+        { 0, 7, false, false },
+        { 0, 7, true, true },
+        { 1, 0, false, false },
+        { 1, 10, false, false },
+        { 1, 3, true, true },
     };
     for (const auto& c : cases)
     {
-        set ("valueMode_", (float) c.valueMode);
-        set ("combinedMode_", (float) c.combinedMode);
+        set ("valueMode_", (float)c.valueMode);
+        set ("combinedMode_", (float)c.combinedMode);
         set ("absValues_", c.abs ? 1.0f : 0.0f);
-        EXPECT_EQ (source->unipolar.load(), c.unipolar)
+        EXPECT_EQ (source->unipolar.load (), c.unipolar)
             << "value mode " << c.valueMode << ", combined " << c.combinedMode << ", abs " << c.abs;
     }
 }
@@ -156,25 +170,24 @@ TEST_F (SourceParamsCallbacks, UnipolarFollowsValueModeCombineModeAndAbs)
 // Shaping changes refresh the display; the autosave switch and the strengths do not.
 TEST_F (SourceParamsCallbacks, WhichChangesRefreshTheDisplay)
 {
-    const char* refreshing[] = { "valueMode_",  "combinedMode_", "absValues_", "useImaginary_", "ampMode_",
-                                 "compressThreshold_", "preGain_", "postGain_", "waveSmooth_", "waveStretch_",
-                                 "waveWarp_",   "fmDepth_",      "fmRatio_",   "peakWidth_",    "waveStep_",
-                                 "edgeFade_",   "editInitOnly_" };
+    const char* refreshing[] = { "valueMode_", "combinedMode_", "absValues_", "useImaginary_", "ampMode_",
+        "compressThreshold_", "preGain_", "postGain_", "waveSmooth_", "waveStretch_", "waveWarp_", "fmDepth_",
+        "fmRatio_", "peakWidth_", "waveStep_", "edgeFade_", "editInitOnly_" };
     for (const auto* id : refreshing)
     {
         clock += 100;
-        const auto before = publications();
+        const auto before = publications ();
         set (id, 1);
-        EXPECT_EQ (publications(), before + 1) << id;
+        EXPECT_EQ (publications (), before + 1) << id;
     }
 
     for (const auto* id : { "autoSaveEdits_", "potBarrierStrength_", "potChirpRate_", "gain_" })
     {
         clock += 100;
-        const auto before = publications();
+        const auto before = publications ();
         set (id, 0);
-        EXPECT_EQ (publications(), before) << id;
-        EXPECT_FALSE (source->refreshPending.load()) << id;
+        EXPECT_EQ (publications (), before) << id;
+        EXPECT_FALSE (source->refreshPending.load ()) << id;
     }
 }
 
@@ -184,15 +197,17 @@ TEST (SourceParamsLifetime, DestructionRemovesEveryCallbackOnTheSource)
     ParameterSet::ParameterList parameters;
     ParameterSet::createParameters (handles, parameters);
     auto& h = handles.sources[1];
-    const auto listeners = h.valueMode_->getNumCallbacks() + h.edgeFade_->getNumCallbacks()
-                         + h.autoSaveEdits_->getNumCallbacks();
+    const auto listeners
+        = h.valueMode_->getNumCallbacks () + h.edgeFade_->getNumCallbacks () + h.autoSaveEdits_->getNumCallbacks ();
 
     auto source = std::make_unique<SourceParams> (h, 1);
-    EXPECT_EQ (h.valueMode_->getNumCallbacks() + h.edgeFade_->getNumCallbacks() + h.autoSaveEdits_->getNumCallbacks(),
-               listeners + 3);
-    source.reset();
-    EXPECT_EQ (h.valueMode_->getNumCallbacks() + h.edgeFade_->getNumCallbacks() + h.autoSaveEdits_->getNumCallbacks(),
-               listeners);
+    EXPECT_EQ (
+        h.valueMode_->getNumCallbacks () + h.edgeFade_->getNumCallbacks () + h.autoSaveEdits_->getNumCallbacks (),
+        listeners + 3);
+    source.reset ();
+    EXPECT_EQ (
+        h.valueMode_->getNumCallbacks () + h.edgeFade_->getNumCallbacks () + h.autoSaveEdits_->getNumCallbacks (),
+        listeners);
 
     // The single callbacks no longer point at the destroyed source.
     for (auto& p : parameters)
@@ -205,166 +220,170 @@ TEST_F (SourceParamsCallbacks, PreviewHookIsReplacedSafelyWhileCalled)
 {
     std::atomic<bool> stop { false };
     std::atomic<int> callsAfterRemoval { 0 }, calls { 0 };
-    std::thread audio ([&] {
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            source->displayActiveHook (true);
-            calls.fetch_add (1);
-        }
-    });
-    while (calls.load() == 0)
-        std::this_thread::yield();
+            while (!stop.load ())
+            {
+                source->displayActiveHook (true);
+                calls.fetch_add (1);
+            }
+        });
+    while (calls.load () == 0)
+        std::this_thread::yield ();
 
     for (int k = 0; k < 1000; ++k)
     {
         auto alive = std::make_shared<std::atomic<bool>> (true);
-        source->displayActiveHook = [alive, &callsAfterRemoval] (bool) {
+        source->displayActiveHook = [alive, &callsAfterRemoval] (bool)
+        {
             // A handler that takes a moment, like one that starts a timer.
             for (int spin = 0; spin < 100; ++spin)
-                if (! alive->load())
-                    return (void) callsAfterRemoval.fetch_add (1);
+                if (!alive->load ())
+                    return (void)callsAfterRemoval.fetch_add (1);
         };
-        for (const auto seen = calls.load(); calls.load() < seen + 2;)
-            std::this_thread::yield(); // the new handler is being called now
+        for (const auto seen = calls.load (); calls.load () < seen + 2;)
+            std::this_thread::yield (); // the new handler is being called now
         source->displayActiveHook = [] (bool) {};
         alive->store (false);
     }
     stop = true;
-    audio.join();
+    audio.join ();
 
-    EXPECT_EQ (callsAfterRemoval.load(), 0);
+    EXPECT_EQ (callsAfterRemoval.load (), 0);
 }
 
 //==============================================================================
 TEST_F (SourceParamsRefresh, RequestsWithinTheIntervalCollapseIntoOneTimerRefresh)
 {
-    source->requestRefresh();
-    EXPECT_EQ (publications(), 1);
-    EXPECT_EQ (source->lastRefreshMs.load(), 1000u);
+    source->requestRefresh ();
+    EXPECT_EQ (publications (), 1);
+    EXPECT_EQ (source->lastRefreshMs.load (), 1000u);
 
     clock = 1010;
-    source->requestRefresh();
-    EXPECT_EQ (publications(), 1);
-    EXPECT_TRUE (source->refreshPending.load());
+    source->requestRefresh ();
+    EXPECT_EQ (publications (), 1);
+    EXPECT_TRUE (source->refreshPending.load ());
 
     clock = 1020; // 20 ms after the refresh: still too early
-    source->timerCallback();
-    EXPECT_EQ (publications(), 1);
-    EXPECT_TRUE (source->refreshPending.load());
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 1);
+    EXPECT_TRUE (source->refreshPending.load ());
 
     clock = 1033;
-    source->timerCallback();
-    EXPECT_EQ (publications(), 2);
-    EXPECT_FALSE (source->refreshPending.load());
-    EXPECT_EQ (source->lastRefreshMs.load(), 1033u);
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 2);
+    EXPECT_FALSE (source->refreshPending.load ());
+    EXPECT_EQ (source->lastRefreshMs.load (), 1033u);
 
     clock = 1066;
-    source->timerCallback();
-    EXPECT_EQ (publications(), 2);
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 2);
 }
 
 TEST_F (SourceParamsRefresh, AWrappingMillisecondCounterStillRefreshes)
 {
     clock = 0xFFFFFFF0u;
-    source->requestRefresh();
-    EXPECT_EQ (publications(), 1);
+    source->requestRefresh ();
+    EXPECT_EQ (publications (), 1);
 
     clock = 14; // 30 ms later, across the wrap
-    source->requestRefresh();
-    EXPECT_EQ (publications(), 2);
+    source->requestRefresh ();
+    EXPECT_EQ (publications (), 2);
 
     clock = 20; // 6 ms later
-    source->requestRefresh();
-    EXPECT_EQ (publications(), 2);
-    EXPECT_TRUE (source->refreshPending.load());
+    source->requestRefresh ();
+    EXPECT_EQ (publications (), 2);
+    EXPECT_TRUE (source->refreshPending.load ());
 }
 
 TEST_F (SourceParamsRefresh, RefreshNowIgnoresAndResetsTheThrottle)
 {
-    source->requestRefresh();
+    source->requestRefresh ();
     clock = 1005;
-    source->requestRefresh();
-    ASSERT_TRUE (source->refreshPending.load());
+    source->requestRefresh ();
+    ASSERT_TRUE (source->refreshPending.load ());
 
-    source->refreshNow();
-    EXPECT_EQ (publications(), 2);
-    EXPECT_FALSE (source->refreshPending.load());
-    EXPECT_EQ (source->lastRefreshMs.load(), 0u);
+    source->refreshNow ();
+    EXPECT_EQ (publications (), 2);
+    EXPECT_FALSE (source->refreshPending.load ());
+    EXPECT_EQ (source->lastRefreshMs.load (), 0u);
 
     clock = 1010;
-    source->requestRefresh(); // at once: the last throttled refresh is "long ago"
-    EXPECT_EQ (publications(), 3);
+    source->requestRefresh (); // at once: the last throttled refresh is "long ago"
+    EXPECT_EQ (publications (), 3);
 }
 
 // The preview's refresh asked for from another thread is served by the next tick, once.
 TEST_F (SourceParamsRefresh, RefreshAskedForTheMessageThreadRunsOnTheNextTick)
 {
-    source->requestRefresh();
-    source->requestRefreshOnMessageThread();
-    EXPECT_EQ (publications(), 1);
+    source->requestRefresh ();
+    source->requestRefreshOnMessageThread ();
+    EXPECT_EQ (publications (), 1);
 
-    source->timerCallback();
-    EXPECT_EQ (publications(), 2);
-    source->timerCallback();
-    EXPECT_EQ (publications(), 2);
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 2);
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 2);
 }
 
 TEST_F (SourceParamsRefresh, ShownVoiceSwitchesBetweenInitialAndLivePictures)
 {
     source->setDisplayedVoice (3); // not on screen: flags only
-    EXPECT_FALSE (source->showInitial.load());
-    EXPECT_TRUE (source->liveViewActive.load());
-    EXPECT_EQ (source->shownVoice.load(), 3);
-    EXPECT_EQ (publications(), 0);
+    EXPECT_FALSE (source->showInitial.load ());
+    EXPECT_TRUE (source->liveViewActive.load ());
+    EXPECT_EQ (source->shownVoice.load (), 3);
+    EXPECT_EQ (publications (), 0);
 
     source->displayActive = true;
     source->setDisplayedVoice (4); // on screen: at once, whatever the throttle says
     source->setDisplayedVoice (5);
-    EXPECT_EQ (publications(), 2);
+    EXPECT_EQ (publications (), 2);
 
     source->setDisplayedVoice (-1); // through the throttle (the last throttled refresh was never)
-    EXPECT_TRUE (source->showInitial.load());
-    EXPECT_FALSE (source->liveViewActive.load());
-    EXPECT_EQ (publications(), 3);
+    EXPECT_TRUE (source->showInitial.load ());
+    EXPECT_FALSE (source->liveViewActive.load ());
+    EXPECT_EQ (publications (), 3);
     clock += 10;
     source->setDisplayedVoice (-1);
-    EXPECT_EQ (publications(), 3);
-    EXPECT_TRUE (source->refreshPending.load());
+    EXPECT_EQ (publications (), 3);
+    EXPECT_TRUE (source->refreshPending.load ());
 
     set ("editInitOnly_", 1);
     source->setDisplayedVoice (7);
-    EXPECT_TRUE (source->showInitial.load());
+    EXPECT_TRUE (source->showInitial.load ());
     set ("editInitOnly_", 0);
-    EXPECT_FALSE (source->showInitial.load());
+    EXPECT_FALSE (source->showInitial.load ());
 }
 
 // A live frame is drawn once per new frame, and only while the source is on screen and a voice shown.
 TEST_F (SourceParamsRefresh, TimerShowsEachNewLiveFrameOnce)
 {
     WaveFrame real, imag, values;
-    auto publishLiveFrame = [&] { source->liveBuffers.publish (source->liveView, real.data(), imag.data(), values.data()); };
+    auto publishLiveFrame
+        = [&] { source->liveBuffers.publish (source->liveView, real.data (), imag.data (), values.data ()); };
 
     source->setDisplayedVoice (2);
-    publishLiveFrame();
-    source->timerCallback();
-    EXPECT_EQ (publications(), 0); // not on screen
+    publishLiveFrame ();
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 0); // not on screen
 
     source->displayActive = true;
-    source->timerCallback();
-    EXPECT_EQ (publications(), 1);
-    source->timerCallback();
-    EXPECT_EQ (publications(), 1);
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 1);
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 1);
 
-    publishLiveFrame();
-    source->timerCallback();
-    EXPECT_EQ (publications(), 2);
-    EXPECT_EQ (source->lastRefreshMs.load(), 0u); // live frames leave the throttle alone
+    publishLiveFrame ();
+    source->timerCallback ();
+    EXPECT_EQ (publications (), 2);
+    EXPECT_EQ (source->lastRefreshMs.load (), 0u); // live frames leave the throttle alone
 
     source->setDisplayedVoice (-1);
-    const auto afterStop = publications();
-    publishLiveFrame();
-    source->timerCallback();
-    EXPECT_EQ (publications(), afterStop);
+    const auto afterStop = publications ();
+    publishLiveFrame ();
+    source->timerCallback ();
+    EXPECT_EQ (publications (), afterStop);
 }
 
 //==============================================================================
@@ -373,24 +392,24 @@ TEST_F (SourceParamsPotentials, StrengthChangeRebuildsAndPublishesTheField)
     source->potentialList.store (makeList ({ { 100, 0 }, { 300, 1 } }));
     source->potentialCount = 2;
     set ("potTrapStrength_", 0); // trap strength 1
-    const auto before = source->potentialField.load();
+    const auto before = source->potentialField.load ();
 
     set ("potBarrierStrength_", 0.5f);
-    const auto field = source->potentialField.load();
+    const auto field = source->potentialField.load ();
     EXPECT_NE (field, before);
     EXPECT_FLOAT_EQ ((*field)[100], -15.625f);
     EXPECT_FLOAT_EQ ((*field)[300 + 64], -0.25f);
     EXPECT_FLOAT_EQ ((*before)[100], 0.0f); // the old field is left as it was for its readers
 
     set ("potTrapStrength_", 1); // 50
-    EXPECT_FLOAT_EQ ((*source->potentialField.load())[300 + 64], -12.5f);
+    EXPECT_FLOAT_EQ ((*source->potentialField.load ())[300 + 64], -12.5f);
 }
 
 TEST_F (SourceParamsPotentials, CountIsClampedToTheList)
 {
     Utilities::PTables list;
     for (size_t m = 0; m < 24; ++m)
-        list.positions[m] = (int) m * 20;
+        list.positions[m] = (int)m * 20;
     source->potentialList.store (Utilities::makePTables (list));
     set ("potBarrierStrength_", 1); // 1000
 
@@ -402,9 +421,10 @@ TEST_F (SourceParamsPotentials, CountIsClampedToTheList)
     for (const auto c : { Case { 0, 0 }, Case { -3, 0 }, Case { 5, 5 }, Case { 24, 24 }, Case { 30, 24 } })
     {
         source->potentialCount = c.count;
-        source->rebuildPotentialField();
-        const auto field = source->potentialField.load();
-        EXPECT_EQ (std::count (field->values.begin(), field->values.end(), -1000.0f), c.spikes) << "count " << c.count;
+        source->rebuildPotentialField ();
+        const auto field = source->potentialField.load ();
+        EXPECT_EQ (std::count (field->values.begin (), field->values.end (), -1000.0f), c.spikes)
+            << "count " << c.count;
     }
 }
 
@@ -418,14 +438,14 @@ TEST_F (SourceParamsPotentials, FieldsHeldByReadersStayIntact)
     std::vector<Utilities::PotentialFieldPtr> held;
     for (int k = 1; k <= 40; ++k)
     {
-        set ("potBarrierStrength_", (float) k / 40.0f);
-        held.push_back (source->potentialField.load());
+        set ("potBarrierStrength_", (float)k / 40.0f);
+        held.push_back (source->potentialField.load ());
     }
 
     for (int k = 1; k <= 40; ++k)
     {
-        const auto expected = 1000.0f * std::pow ((float) k / 40.0f, 6.0f);
-        EXPECT_FLOAT_EQ ((*held[(size_t) k - 1])[10], -expected) << "field " << k;
+        const auto expected = 1000.0f * std::pow ((float)k / 40.0f, 6.0f);
+        EXPECT_FLOAT_EQ ((*held[(size_t)k - 1])[10], -expected) << "field " << k;
     }
 }
 
@@ -437,7 +457,7 @@ TEST_F (SourceParamsPotentials, TheLatestOfOverlappingRebuildsWins)
     Utilities::PTables heavy;
     for (size_t m = 0; m < 24; ++m)
     {
-        heavy.positions[m] = (int) m * 21;
+        heavy.positions[m] = (int)m * 21;
         heavy.types[m] = 11; // chirped grating: 257 sines each
     }
     const auto heavyList = Utilities::makePTables (heavy);
@@ -447,11 +467,11 @@ TEST_F (SourceParamsPotentials, TheLatestOfOverlappingRebuildsWins)
 
     PotentialField expected;
     PotentialFieldBuilder::Strengths strengths;
-    for (size_t t = 0; t < strengths.size(); ++t)
-        strengths[t] = source->potentialStrengths[t].load();
+    for (size_t t = 0; t < strengths.size (); ++t)
+        strengths[t] = source->potentialStrengths[t].load ();
     PotentialFieldBuilder::build (*lightList, 1, strengths, expected);
 
-    auto& automated = *sourceHandles().potChirpRate_;
+    auto& automated = *sourceHandles ().potChirpRate_;
     int staleWins = 0;
     for (int trial = 0; trial < 200; ++trial)
     {
@@ -459,21 +479,27 @@ TEST_F (SourceParamsPotentials, TheLatestOfOverlappingRebuildsWins)
         source->potentialCount = 24;
 
         std::atomic<int> ready { 0 };
-        std::thread audio ([&] {
-            ready.fetch_add (1);
-            while (ready.load() < 2) {}
-            automated.setValueNotifyingHost (1.0f);
-        });
+        std::thread audio (
+            [&]
+            {
+                ready.fetch_add (1);
+                while (ready.load () < 2)
+                {
+                }
+                automated.setValueNotifyingHost (1.0f);
+            });
         ready.fetch_add (1);
-        while (ready.load() < 2) {}
+        while (ready.load () < 2)
+        {
+        }
         for (int spin = 0; spin < 200; ++spin)
-            ready.load(); // a moment later than the automation
+            ready.load (); // a moment later than the automation
         source->potentialList.store (lightList);
         source->potentialCount = 1;
-        source->rebuildPotentialField();
-        audio.join();
+        source->rebuildPotentialField ();
+        audio.join ();
 
-        staleWins += sameField (*source->potentialField.load(), expected) ? 0 : 1;
+        staleWins += sameField (*source->potentialField.load (), expected) ? 0 : 1;
     }
     EXPECT_EQ (staleWins, 0);
 }
@@ -483,21 +509,21 @@ TEST_F (SourceParamsState, InitialWaveRoundTripsBitForBit)
 {
     // Every kind of float the state must keep: signs of zero, subnormals, infinities, NaN payloads.
     std::mt19937 random (7);
-    auto bits = [&random] (int) { return std::bit_cast<float> ((uint32_t) random()); };
+    auto bits = [&random] (int) { return std::bit_cast<float> ((uint32_t)random ()); };
     const auto wave = makeWave (bits, bits);
     source->initialWave.store (wave);
 
     juce::ValueTree waves ("WAVES");
     source->saveInitialWave (waves, "SRC_I_INITIAL", nullptr);
     const auto child = waves.getChildWithName ("SRC_I_INITIAL");
-    EXPECT_EQ ((int) child["version"], 1);
-    EXPECT_EQ ((int) child["size"], 512);
+    EXPECT_EQ ((int)child["version"], 1);
+    EXPECT_EQ ((int)child["size"], 512);
 
     // Through the text of the saved document, into the other source.
-    const auto reloaded = juce::ValueTree::fromXml (waves.toXmlString());
+    const auto reloaded = juce::ValueTree::fromXml (waves.toXmlString ());
     SourceParams other (handles.sources[1], 1);
     ASSERT_TRUE (other.loadInitialWave (reloaded, "SRC_I_INITIAL"));
-    const auto loaded = other.initialWave.load();
+    const auto loaded = other.initialWave.load ();
     ASSERT_TRUE (loaded->hasFrames (2));
     EXPECT_EQ (std::memcmp (loaded->frame (0), wave->frame (0), StateSections::waveBytes), 0);
     EXPECT_EQ (std::memcmp (loaded->frame (1), wave->frame (1), StateSections::waveBytes), 0);
@@ -508,8 +534,8 @@ TEST_F (SourceParamsState, PotentialListRoundTripsAndRebuildsTheField)
     Utilities::PTables list;
     for (size_t m = 0; m < 24; ++m)
     {
-        list.positions[m] = (int) (m * 37 % 512);
-        list.types[m] = (int) (m % 12);
+        list.positions[m] = (int)(m * 37 % 512);
+        list.types[m] = (int)(m % 12);
     }
     source->potentialList.store (Utilities::makePTables (list));
     source->potentialCount = 17;
@@ -517,34 +543,34 @@ TEST_F (SourceParamsState, PotentialListRoundTripsAndRebuildsTheField)
     juce::ValueTree potentials ("POTENTIALS");
     source->savePotentials (potentials, "SRC_I_POTENTIALS", nullptr);
     const auto child = potentials.getChildWithName ("SRC_I_POTENTIALS");
-    EXPECT_EQ ((int) child["version"], 2);
-    EXPECT_EQ ((int) child["potsN"], 24);
-    EXPECT_EQ ((int) child["numPotentials"], 17);
+    EXPECT_EQ ((int)child["version"], 2);
+    EXPECT_EQ ((int)child["potsN"], 24);
+    EXPECT_EQ ((int)child["numPotentials"], 17);
 
     SourceParams other (handles.sources[1], 1);
-    other.pushAllParameters();
-    ASSERT_TRUE (other.loadPotentials (juce::ValueTree::fromXml (potentials.toXmlString()), "SRC_I_POTENTIALS"));
-    const auto loaded = other.potentialList.load();
+    other.pushAllParameters ();
+    ASSERT_TRUE (other.loadPotentials (juce::ValueTree::fromXml (potentials.toXmlString ()), "SRC_I_POTENTIALS"));
+    const auto loaded = other.potentialList.load ();
     EXPECT_EQ (loaded->positions, list.positions);
     EXPECT_EQ (loaded->types, list.types);
-    EXPECT_EQ (other.potentialCount.load(), 17);
+    EXPECT_EQ (other.potentialCount.load (), 17);
 
     PotentialField expected;
     PotentialFieldBuilder::Strengths strengths;
-    for (size_t t = 0; t < strengths.size(); ++t)
-        strengths[t] = other.potentialStrengths[t].load();
+    for (size_t t = 0; t < strengths.size (); ++t)
+        strengths[t] = other.potentialStrengths[t].load ();
     PotentialFieldBuilder::build (list, 17, strengths, expected);
-    EXPECT_TRUE (sameField (*other.potentialField.load(), expected));
+    EXPECT_TRUE (sameField (*other.potentialField.load (), expected));
 }
 
 TEST_F (SourceParamsState, MissingOrDamagedSectionsKeepThePreviousTables)
 {
-    const auto wave = makeWave ([] (int k) { return (float) k; }, [] (int) { return 1.0f; });
+    const auto wave = makeWave ([] (int k) { return (float)k; }, [] (int) { return 1.0f; });
     source->initialWave.store (wave);
     source->potentialList.store (makeList ({ { 5, 3 } }));
     source->potentialCount = 1;
-    const auto list = source->potentialList.load();
-    const auto field = source->potentialField.load();
+    const auto list = source->potentialList.load ();
+    const auto field = source->potentialField.load ();
 
     juce::ValueTree empty ("WAVES");
     EXPECT_FALSE (source->loadInitialWave (empty, "SRC_I_INITIAL"));
@@ -563,14 +589,14 @@ TEST_F (SourceParamsState, MissingOrDamagedSectionsKeepThePreviousTables)
     shortWave.getChildWithName ("SRC_I_INITIAL").setProperty ("size", 256, nullptr);
     EXPECT_FALSE (source->loadInitialWave (shortWave, "SRC_I_INITIAL"));
 
-    EXPECT_EQ (source->initialWave.load(), wave);
-    EXPECT_EQ (source->potentialList.load(), list);
-    EXPECT_EQ (source->potentialCount.load(), 1);
-    EXPECT_EQ (source->potentialField.load(), field);
+    EXPECT_EQ (source->initialWave.load (), wave);
+    EXPECT_EQ (source->potentialList.load (), list);
+    EXPECT_EQ (source->potentialCount.load (), 1);
+    EXPECT_EQ (source->potentialField.load (), field);
 
     // The caller's fallback for a missing wave.
-    source->clearInitialWave();
-    const auto cleared = source->initialWave.load();
+    source->clearInitialWave ();
+    const auto cleared = source->initialWave.load ();
     ASSERT_TRUE (cleared->hasFrames (2));
     for (size_t f = 0; f < 2; ++f)
         for (float v : cleared->frames[f].values)
@@ -589,11 +615,11 @@ TEST_F (SourceParamsState, StoredCountIsClampedAndDefaultsToZero)
     {
         child.setProperty ("numPotentials", stored, nullptr);
         ASSERT_TRUE (source->loadPotentials (potentials, "SRC_I_POTENTIALS"));
-        EXPECT_EQ (source->potentialCount.load(), loaded) << stored;
+        EXPECT_EQ (source->potentialCount.load (), loaded) << stored;
     }
 
     child.removeProperty ("numPotentials", nullptr);
     ASSERT_TRUE (source->loadPotentials (potentials, "SRC_I_POTENTIALS"));
-    EXPECT_EQ (source->potentialCount.load(), 0);
-    EXPECT_EQ (source->potentialList.load()->positions[1], 2);
+    EXPECT_EQ (source->potentialCount.load (), 0);
+    EXPECT_EQ (source->potentialList.load ()->positions[1], 2);
 }
