@@ -21,6 +21,15 @@ void ControlRanged<T>::attach (juce::AudioProcessorValueTreeState& state, const 
     if (parameter != nullptr)
         next = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, *this);
     std::swap (attachment, next);
+    next.reset();
+
+    // The old binding's text conversions refer to its parameter, which may not outlive this slider.
+    if (parameter == nullptr)
+    {
+        textFromValueFunction = nullptr;
+        valueFromTextFunction = nullptr;
+        updateText();
+    }
 }
 
 template <typename T>
