@@ -112,6 +112,7 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
 // A press and release in the middle of a component, delivered straight to it.
 inline void clickWithMouse (juce::Component& component, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
+    component.setVisible (true); // buttons ignore the mouse while hidden
     const auto centre = component.getLocalBounds().getCentre().toFloat();
     component.mouseDown (mouseEventAt (component, centre, mods, centre));
     component.mouseUp (mouseEventAt (component, centre, mods.withoutMouseButtons(), centre));
