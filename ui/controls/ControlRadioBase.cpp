@@ -55,7 +55,7 @@ void ControlRadioBase::setOptions (const juce::StringArray& names, int selected,
         button->setTriggeredOnMouseDown (false);
         if (onChange != nullptr)
             button->onClick = [this, i] {
-                if (onChange != nullptr)
+                if (buttons[i]->getToggleState() && onChange != nullptr)
                     onChange (i);
             };
         addAndMakeVisible (button);
@@ -170,7 +170,13 @@ ControlRadioBase::Attachment::Attachment (juce::AudioProcessorValueTreeState& st
 {
     for (int i = 0; i < groupToUse.buttons.size(); ++i)
     {
-        groupToUse.buttons[i]->onClick = [this, i, onChange = groupToUse.onChange] {
+        auto* button = groupToUse.buttons[i];
+        button->onClick = [this, i, button, onChange = groupToUse.onChange] {
+            // The framework also "clicks" the button that a click turns off; only the one
+            // turned on counts, or the parameter would pass through the old option first.
+            if (! button->getToggleState())
+                return;
+
             if (auto* parameter = state.getParameter (parameterID))
             {
                 const auto idx = juce::jlimit (0, optionCount (*parameter) - 1, i);
