@@ -223,6 +223,9 @@ void initialiseTheme()
 void setUiScale (float scale)
 {
     initialiseTheme();
+    if (std::isnan (scale))
+        return; // no size to follow: keep the scale there is
+
     const auto s = scale < 0.1f ? 0.1f : juce::jmin (scale, 1.0f);
     if (std::abs (s - uiScale) < 0.001f)
         return;
@@ -409,12 +412,13 @@ juce::StringArray checkEmbeddedFonts()
         ascii << juce::String::charToString (c);
 
     // The selectors and radio groups (textFont) show the choice lists, including the combine
-    // modes with their superscripts "r² + i²" and "rⁱ"; the LCD fonts show value texts with units.
+    // modes with their superscripts "r² + i²" and "rⁱ"; value boxes (valueFont and the LCD fonts)
+    // show value texts, some in degrees.
     const juce::String superscripts = juce::String::fromUTF8 ("\xc2\xb2\xe2\x81\xb1");
     const juce::String lcdExtras = juce::String::fromUTF8 ("\xc2\xb0\xc2\xb2");
 
     expectGlyphs (getMichromaTypeface(), "Michroma", ascii);
-    expectGlyphs (getInterLightTypeface(), "Inter Light", ascii + superscripts);
+    expectGlyphs (getInterLightTypeface(), "Inter Light", ascii + superscripts + lcdExtras);
     expectGlyphs (getShareTechMonoTypeface(), "Share Tech Mono", ascii + lcdExtras);
     return problems;
 }

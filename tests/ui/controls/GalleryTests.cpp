@@ -29,6 +29,32 @@ namespace
         float glowScale = 1.0f;
     };
 
+    // Every shape icon, recoloured as the selectors do, one cell each.
+    struct IconStrip : public juce::Component
+    {
+        explicit IconStrip (const juce::StringArray& svgTexts)
+        {
+            for (const auto& text : svgTexts)
+                if (auto xml = juce::parseXML (text))
+                    if (auto drawing = juce::Drawable::createFromSVG (*xml))
+                    {
+                        drawing->replaceColour (iconPlaceholderColour, paletteSand.withAlpha ((juce::uint8) 255));
+                        icons.add (drawing.release());
+                    }
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xFF101418));
+            const auto cell = getWidth() / juce::jmax (1, icons.size());
+            for (int i = 0; i < icons.size(); ++i)
+                icons[i]->drawWithin (g, juce::Rectangle<float> ((float) (i * cell), 0.0f, (float) cell, (float) getHeight()).reduced (3.0f),
+                                      juce::RectanglePlacement::stretchToFit, 1.0f);
+        }
+
+        juce::OwnedArray<juce::Drawable> icons;
+    };
+
     struct Entry
     {
         juce::String name;
@@ -115,6 +141,16 @@ namespace
         iconSelector.setItemIcons (waveShapeIcons, paletteGreen.withAlpha ((juce::uint8) 255));
         iconSelector.combo.setSelectedItemIndex (7, juce::dontSendNotification);
         gallery.add ("selector_icons", iconSelector, 120, 28);
+
+        // The combine modes need the superscript glyphs of the embedded Inter Light.
+        ControlSelector combine;
+        combine.setup ("Mode", {}, { juce::String::fromUTF8 ("r\xc2\xb2 + i\xc2\xb2"), "r - i", "r / i",
+                                     juce::String::fromUTF8 ("r\xe2\x81\xb1") }, palettePink);
+        for (const auto item : { 0, 3 })
+        {
+            combine.combo.setSelectedItemIndex (item, juce::dontSendNotification);
+            gallery.add ("selector_combine_" + juce::String (item), combine, 120, 50);
+        }
 
         LCDSelector lcdSelector;
         lcdSelector.setup ({}, modes, juce::Colour (0xFF00FFFF), false);
@@ -284,6 +320,11 @@ namespace
                     modButton.setSelected (true);
                 gallery.add (juce::String ("mod_button") + (lit ? "_lit" : "") + (marked ? "_marked" : ""), modButton, 15, 15);
             }
+
+        IconStrip waveIcons (waveShapeIcons);
+        gallery.add ("icons_wave_shapes", waveIcons, 11 * 52, 26);
+        IconStrip lfoIcons (lfoShapeIcons);
+        gallery.add ("icons_lfo_shapes", lfoIcons, 9 * 52, 26);
 
         GlowPanel glow;
         gallery.add ("glow_background", glow, 240, 90);

@@ -76,6 +76,8 @@ TEST (Theme, ScaleChangesBelowOneThousandthAreIgnored)
     EXPECT_FLOAT_EQ (uiScale, 1.0f);
     setUiScale (0.9995f);
     EXPECT_FLOAT_EQ (uiScale, 1.0f);
+    setUiScale (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (uiScale, 1.0f);
     EXPECT_EQ (rowHeight, 26);
 
     // The globals keep their addresses across a rebuild: captions hold them by address.
