@@ -48,23 +48,32 @@ namespace
 }
 
 //==============================================================================
-juce::Typeface::Ptr getMichromaTypeface()
+namespace
 {
-    static const juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("Michroma-Regular.ttf");
-    return typeface;
+    // Held where the exit handler below can let go of them while the framework still counts
+    // its objects (a debug build reports anything alive after that as a leak).
+    juce::Typeface::Ptr& michromaHolder()
+    {
+        static juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("Michroma-Regular.ttf");
+        return typeface;
+    }
+
+    juce::Typeface::Ptr& interLightHolder()
+    {
+        static juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("Inter-Light.ttf");
+        return typeface;
+    }
+
+    juce::Typeface::Ptr& shareTechMonoHolder()
+    {
+        static juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("ShareTechMono-Regular.ttf");
+        return typeface;
+    }
 }
 
-juce::Typeface::Ptr getInterLightTypeface()
-{
-    static const juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("Inter-Light.ttf");
-    return typeface;
-}
-
-juce::Typeface::Ptr getShareTechMonoTypeface()
-{
-    static const juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("ShareTechMono-Regular.ttf");
-    return typeface;
-}
+juce::Typeface::Ptr getMichromaTypeface() { return michromaHolder(); }
+juce::Typeface::Ptr getInterLightTypeface() { return interLightHolder(); }
+juce::Typeface::Ptr getShareTechMonoTypeface() { return shareTechMonoHolder(); }
 
 //==============================================================================
 juce::Colour shiftHue (juce::Colour colour, float degrees)
@@ -209,11 +218,17 @@ namespace
 void initialiseTheme()
 {
     static const bool built = [] {
+        // A font that is missing or lacks a glyph would draw blanks or boxes, not another font.
+        jassert (checkEmbeddedFonts().isEmpty());
+
         rebuildFonts (uiScale, true);
         rebuildFontsAndMetrics (uiScale);
         std::atexit ([] {
             for (auto* font : allFonts())
                 font->~Font();
+            michromaHolder() = nullptr;
+            interLightHolder() = nullptr;
+            shareTechMonoHolder() = nullptr;
         });
         return true;
     }();
@@ -387,7 +402,6 @@ juce::String findMissingGlyphs (const juce::Typeface::Ptr& typeface, const juce:
 
 juce::StringArray checkEmbeddedFonts()
 {
-    initialiseTheme();
     juce::StringArray problems;
 
     const auto expectFamily = [&] (const juce::Typeface::Ptr& typeface, const juce::String& family) {
