@@ -89,6 +89,7 @@ TEST (Theme, ScaleChangesBelowOneThousandthAreIgnored)
 
 TEST (Theme, EmbeddedTypefacesAreLoadedAndCoverTheTextsDrawnWithThem)
 {
+    initialiseTheme();
     EXPECT_TRUE (checkEmbeddedFonts().isEmpty()) << checkEmbeddedFonts().joinIntoString ("; ");
 
     EXPECT_EQ (getEmbeddedFontFamily (getMichromaTypeface()), "Michroma");
