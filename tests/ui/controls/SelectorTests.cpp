@@ -206,3 +206,41 @@ TEST (LCDSelector, HiddenTextShowsBracketsOnlyAndDisabledDims)
     EXPECT_EQ (image.getPixelAt (4, 1).getAlpha(), 140);
     EXPECT_EQ (selector.lcdLnf.bracketColour (selector.combo, true).getAlpha(), 140) << "also while pressed";
 }
+
+TEST (ControlSelector, PopupItemsFallBackToTextWhereNoIconExists)
+{
+    setUiScale (1.0f);
+    ControlSelector selector;
+    selector.setup ({}, {}, { "Sine", "Plain" }, juce::Colour (0xFFFF0000));
+    selector.setItemIcons ({ waveShapeIcons[0] }, juce::Colour (0xFFFF0000));
+
+    int width = 0, height = 0;
+    selector.lnf.getIdealPopupMenuItemSize ("Plain", false, 20, width, height);
+    EXPECT_EQ (height, 14 + 8);
+    EXPECT_EQ (width, juce::roundToInt (textFont.getStringWidthFloat ("Plain")) + 28);
+    selector.lnf.getIdealPopupMenuItemSize ({}, true, 20, width, height);
+    EXPECT_EQ (width, 0);
+    EXPECT_EQ (height, 7);
+
+    // The icon item shows its white icon where the text would start; the other shows its text.
+    const auto drawItem = [&] (const juce::String& text) {
+        juce::Image image (juce::Image::ARGB, 120, 22, true);
+        juce::Graphics g (image);
+        selector.lnf.drawPopupMenuItem (g, { 0, 0, 120, 22 }, false, true, false, false, false, text, {}, nullptr, nullptr);
+        return image;
+    };
+    const auto inkInColumns = [] (const juce::Image& image, int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 100)
+                    return true;
+        return false;
+    };
+    const auto icon = drawItem ("Sine"), text = drawItem ("Plain");
+    EXPECT_FALSE (isBlank (icon));
+    EXPECT_FALSE (isBlank (text));
+    EXPECT_TRUE (inkInColumns (icon, 5, 9)) << "the icon starts 8 pixels into the highlight";
+    EXPECT_FALSE (inkInColumns (text, 0, 11)) << "the text starts after its 12-pixel margin";
+    EXPECT_FALSE (inkInColumns (icon, 30, 120)) << "no text beside the icon";
+    EXPECT_TRUE (inkInColumns (text, 12, 40));
+}
