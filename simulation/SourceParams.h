@@ -185,7 +185,9 @@ private:
     class FieldPool
     {
     public:
-        static constexpr int size = 16;
+        // Enough for each of the sixteen voices holding an older field, the published one and two
+        // rebuilds in flight; only beyond that does a rebuild fall back to allocating.
+        static constexpr int size = 20;
 
         FieldPool ();
 

@@ -436,15 +436,15 @@ TEST_F (SourceParamsPotentials, FieldsHeldByReadersStayIntact)
     source->potentialCount = 1;
 
     std::vector<Utilities::PotentialFieldPtr> held;
-    for (int k = 1; k <= 40; ++k)
+    for (int k = 1; k <= 48; ++k)
     {
-        set ("potBarrierStrength_", (float)k / 40.0f);
+        set ("potBarrierStrength_", (float)k / 48.0f);
         held.push_back (source->potentialField.load ());
     }
 
-    for (int k = 1; k <= 40; ++k)
+    for (int k = 1; k <= 48; ++k)
     {
-        const auto expected = 1000.0f * std::pow ((float)k / 40.0f, 6.0f);
+        const auto expected = 1000.0f * std::pow ((float)k / 48.0f, 6.0f);
         EXPECT_FLOAT_EQ ((*held[(size_t)k - 1])[10], -expected) << "field " << k;
     }
 }
