@@ -1,6 +1,7 @@
 #include "simulation/Collapse.h"
 
 #include "simulation/Fft.h"
+#include "simulation/VectorMath.h"
 #include "simulation/WavePacketBuilder.h"
 #include "simulation/WaveTables.h"
 
@@ -55,17 +56,19 @@ namespace
     }
 
     // 1 / sqrt of the energy of a Gaussian envelope of width d around `peak`, the distance taken
-    // around the circle.
-    float unitEnergyAmplitude (int peak, float d) noexcept
+    // around the circle; `work` holds 512 floats.
+    float unitEnergyAmplitude (int peak, float d, float* work) noexcept
     {
-        float energy = 0.0f;
         const auto denominator = 2.0f * d * d;
         for (int x = 0; x < waveSize; ++x)
         {
             const auto h = (float)(wrapIndex (x - peak + waveSize / 2) - waveSize / 2);
-            const auto e = std::exp (-h * h / denominator);
-            energy += e * e;
+            work[x] = -h * h / denominator;
         }
+        VectorMath::exp (work, work, waveSize);
+        float energy = 0.0f;
+        for (int x = 0; x < waveSize; ++x)
+            energy += work[x] * work[x];
         return energy > 0.0f && std::isfinite (energy) ? 1.0f / std::sqrt (energy) : 1.0f;
     }
 } // namespace
@@ -83,7 +86,8 @@ namespace Collapse
             return std::clamp (std::sqrt (-2.0f / curvature), minWidth, maxWidth);
 
         const auto half = r0 / 2.0f;
-        const auto fullWidth = distanceBelowHalf (intensity, peak, -1, half) + distanceBelowHalf (intensity, peak, 1, half);
+        const auto fullWidth
+            = distanceBelowHalf (intensity, peak, -1, half) + distanceBelowHalf (intensity, peak, 1, half);
         if (fullWidth < 1)
             return (minWidth + maxWidth) / 2.0f;
         return std::clamp ((float)fullWidth / (2.0f * std::sqrt (std::log (2.0f))), minWidth, maxWidth);
@@ -108,7 +112,7 @@ namespace Collapse
             return;
 
         const auto k = localWavenumber (real, imag, intensity, peak);
-        const auto g = unitEnergyAmplitude (peak, d);
+        const auto g = unitEnergyAmplitude (peak, d, intensity); // the intensities are used up
         fillWavePacket (real, imag, (float)peak / (float)waveSize, g, shape, k, d, 0.0f);
     }
 

@@ -22,8 +22,8 @@ namespace
     constexpr std::array<float, 3> resolutionScales { 0.4f, 1.0f, 3.0f };
 
     // Beats of the synced re-initialisation divisions.
-    constexpr std::array<float, 23> divisionBeats { 64.0f, 48.0f, 32.0f, 24.0f, 16.0f, 12.0f, 8.0f, 6.0f, 4.0f,
-        3.0f, 2.0f, 1.5f, 1.0f, 2.0f / 3.0f, 0.5f, 1.0f / 3.0f, 0.25f, 1.0f / 6.0f, 0.125f, 1.0f / 9.0f, 0.0625f,
+    constexpr std::array<float, 23> divisionBeats { 64.0f, 48.0f, 32.0f, 24.0f, 16.0f, 12.0f, 8.0f, 6.0f, 4.0f, 3.0f,
+        2.0f, 1.5f, 1.0f, 2.0f / 3.0f, 0.5f, 1.0f / 3.0f, 0.25f, 1.0f / 6.0f, 0.125f, 1.0f / 9.0f, 0.0625f,
         1.0f / 12.0f, 0.03125f };
 
     // The simulation's change test: NaN always counts as a change.
@@ -56,8 +56,8 @@ namespace
     }
 
     // Multiplies every point of the wave by cos φ + i sin φ.
-    void rotate (float* __restrict real, float* __restrict imag, const float* __restrict c,
-        const float* __restrict s) noexcept
+    void rotate (
+        float* __restrict real, float* __restrict imag, const float* __restrict c, const float* __restrict s) noexcept
     {
         for (int i = 0; i < waveSize; ++i)
         {
@@ -228,7 +228,8 @@ void VoiceSource::updateStereoPlanes () noexcept
 void VoiceSource::updateUnipolar () noexcept
 {
     const int32_t mode = combinedMode;
-    unipolar = absValues || (valueMode != 1 && (mode == (int32_t)CombinedMode::intensity || mode == (int32_t)CombinedMode::softmax));
+    unipolar = absValues
+        || (valueMode != 1 && (mode == (int32_t)CombinedMode::intensity || mode == (int32_t)CombinedMode::softmax));
 }
 
 void VoiceSource::setEnvelope (float attack, float decay, float sustain, float release)
@@ -328,10 +329,12 @@ void VoiceSource::applyModulation (const float* sourceValues, bool force) noexce
     const auto table = modulation.getCompiledRoutes ();
     const auto firstTarget = numTargets * sourceIndex;
     auto modulated = [&] (int target, float base) {
-        return ModulatorParams::applyModulation (table.get (), (std::uint8_t)(firstTarget + target), base, sourceValues);
+        return ModulatorParams::applyModulation (
+            table.get (), (std::uint8_t) (firstTarget + target), base, sourceValues);
     };
     // True, after storing the input, when the target's input moved enough to convert it again.
-    auto moved = [this] (int target, float m) {
+    auto moved = [this] (int target, float m)
+    {
         auto& last = lastModulationInput[(size_t)target];
         if (!(std::abs (m - last) > 1.0e-4f))
             return false;
@@ -756,14 +759,15 @@ void VoiceSource::extractValues () noexcept
         copyFrame (valueL.data (), useImaginary ? im : re);
 
     if (absValues)
-        onPlanes ([] (float* v) {
-            for (int i = 0; i < waveSize; ++i)
-                v[i] = std::abs (v[i]);
-        });
+        onPlanes (
+            [] (float* v)
+            {
+                for (int i = 0; i < waveSize; ++i)
+                    v[i] = std::abs (v[i]);
+            });
 }
 
-template <typename Operation>
-void VoiceSource::onPlanes (Operation&& operation) noexcept
+template <typename Operation> void VoiceSource::onPlanes (Operation&& operation) noexcept
 {
     operation (valueL.data ());
     if (twoPlanes)
@@ -788,21 +792,22 @@ void VoiceSource::shapeStep (int slice) noexcept
         const int32_t mode = clipMode;
         const bool isUnipolar = unipolar;
         const float threshold = compressThreshold, makeup = compressMakeup;
-        onPlanes ([&] (float* v) {
-            if (gained)
-                scale (v, preGain);
-            if (mode == (int32_t)ClipMode::softClip)
-                VectorMath::tanh (v, waveSize);
-            else
-                applyClipMode (v, mode, isUnipolar, threshold, compressRatio, makeup);
-        });
+        onPlanes (
+            [&] (float* v)
+            {
+                if (gained)
+                    scale (v, preGain);
+                if (mode == (int32_t)ClipMode::softClip)
+                    VectorMath::tanh (v, waveSize);
+                else
+                    applyClipMode (v, mode, isUnipolar, threshold, compressRatio, makeup);
+            });
         break;
     }
     case 12:
         if (std::abs (width - 1.0f) > 1.0e-6f)
-            onPlanes ([this] (float* v) {
-                applyPeakWidth (v, width, scratch.data (), scratch2.data (), scratchIndex.data ());
-            });
+            onPlanes ([this] (float* v)
+                { applyPeakWidth (v, width, scratch.data (), scratch2.data (), scratchIndex.data ()); });
         break;
     case 13:
         if (steps < 25)
@@ -832,21 +837,25 @@ void VoiceSource::shapeStep (int slice) noexcept
 void VoiceSource::finishFrame () noexcept
 {
     const bool isUnipolar = unipolar;
-    onPlanes ([isUnipolar] (float* v) {
-        if (isUnipolar)
-            for (int i = 0; i < waveSize; ++i)
-                v[i] = 2.0f * v[i] - 1.0f;
-        // The last guard: no NaN from any step reaches a frame.
-        clampFinite (v, 2.0f);
-    });
+    onPlanes (
+        [isUnipolar] (float* v)
+        {
+            if (isUnipolar)
+                for (int i = 0; i < waveSize; ++i)
+                    v[i] = 2.0f * v[i] - 1.0f;
+            // The last guard: no NaN from any step reaches a frame.
+            clampFinite (v, 2.0f);
+        });
 
     if (bandlimit)
     {
         const float f = frequency;
-        if (changed (f, bandLimitFrequency, 1.0e-5f))
+        const float rate = sampleRate;
+        // Before a sample rate is known there is no cutoff to compute; the limiter only removes the mean.
+        if (rate > 0.0f && changed (f, bandLimitFrequency, 1.0e-5f))
         {
             bandLimitFrequency = f;
-            bandLimiter.setFrequency (sampleRate, f);
+            bandLimiter.setFrequency (rate, f);
         }
         bandLimiter.process (valueL.data (), nextL);
         if (twoPlanes)

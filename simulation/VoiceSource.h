@@ -18,8 +18,7 @@ class ModulatorParams;
 // A value that one thread writes whole and another reads whole, without ordering: the engine's
 // settings, written by parameter callbacks on whatever thread sets a parameter and read by the slices
 // on the audio thread.
-template <typename T>
-class Relaxed
+template <typename T> class Relaxed
 {
 public:
     constexpr Relaxed (T initial = T {}) noexcept
@@ -263,8 +262,7 @@ private:
     void finishFrame () noexcept;
     void serveReinitialisationAndEdits () noexcept;
 
-    template <typename Operation>
-    void onPlanes (Operation&& operation) noexcept;
+    template <typename Operation> void onPlanes (Operation&& operation) noexcept;
 
     SourceParams& model;
     ModulatorParams& modulation;

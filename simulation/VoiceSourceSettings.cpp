@@ -7,8 +7,7 @@
 
 namespace
 {
-    template <typename Parameter>
-    auto delivered (const Parameter* p)
+    template <typename Parameter> auto delivered (const Parameter* p)
     {
         if constexpr (requires { p->getIndex (); })
             return p->getIndex ();

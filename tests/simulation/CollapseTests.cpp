@@ -16,7 +16,10 @@ namespace
     {
         WaveFrame re, im, work;
 
-        double intensity (int i) const { return (double)re[(size_t)i] * re[(size_t)i] + (double)im[(size_t)i] * im[(size_t)i]; }
+        double intensity (int i) const
+        {
+            return (double)re[(size_t)i] * re[(size_t)i] + (double)im[(size_t)i] * im[(size_t)i];
+        }
 
         int peak () const
         {

@@ -154,7 +154,8 @@ TEST (FrameDump, ProgramRejectsBadInputWithStatusTwo)
     const auto folder = juce::File::createTempFile ("qv-frames");
     ASSERT_TRUE (folder.createDirectory ());
 
-    auto runProgram = [&] (const juce::String& text, juce::String& output) {
+    auto runProgram = [&] (const juce::String& text, juce::String& output)
+    {
         const auto file = folder.getChildFile ("case.json");
         file.replaceWithText (text);
         juce::ChildProcess process;
@@ -178,8 +179,8 @@ TEST (FrameDump, ProgramRejectsBadInputWithStatusTwo)
     auto missing = juce::JSON::parse (good.json ());
     missing.getDynamicObject ()->removeProperty ("note");
 
-    for (const auto& bad : { juce::String ("{not json"), shortArray.json (), unknown.json (),
-             juce::JSON::toString (missing, true) })
+    for (const auto& bad :
+        { juce::String ("{not json"), shortArray.json (), unknown.json (), juce::JSON::toString (missing, true) })
     {
         EXPECT_EQ (runProgram (bad, output), 2) << bad.substring (0, 40);
         EXPECT_TRUE (output.startsWith ("qv-frames: ")) << output;

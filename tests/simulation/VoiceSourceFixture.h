@@ -120,7 +120,7 @@ struct VoiceSourceFixture : ::testing::Test
         double sum = 0.0;
         for (int i = 0; i < waveSize; ++i)
             sum += (double)engine->real[(size_t)i] * engine->real[(size_t)i]
-                   + (double)engine->imag[(size_t)i] * engine->imag[(size_t)i];
+                + (double)engine->imag[(size_t)i] * engine->imag[(size_t)i];
         return sum;
     }
 
@@ -139,7 +139,7 @@ struct VoiceSourceFixture : ::testing::Test
         for (int i = 0; i < waveSize; ++i)
         {
             const auto rho = (double)engine->real[(size_t)i] * engine->real[(size_t)i]
-                             + (double)engine->imag[(size_t)i] * engine->imag[(size_t)i];
+                + (double)engine->imag[(size_t)i] * engine->imag[(size_t)i];
             const auto angle = 2.0 * M_PI * i / waveSize;
             c += rho * std::cos (angle);
             s += rho * std::sin (angle);

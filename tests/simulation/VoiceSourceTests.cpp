@@ -266,7 +266,8 @@ TEST_F (VoiceSourceShaping, EachStepIsSkippedAtItsNeutralValueOnly)
     setInitialWave ([] (int x) { return 0.6 + 0.3 * std::sin (2.0 * M_PI * 3.0 * x / waveSize); },
         [] (int x) { return 0.2 * std::cos (2.0 * M_PI * 5.0 * x / waveSize); });
     start ();
-    auto frame = [this] {
+    auto frame = [this]
+    {
         engine->runAllSlices ();
         return frameOf (engine->nextFrameL ());
     };
@@ -400,7 +401,8 @@ TEST_F (VoiceSourceEdits, EditsHandedOverBeforeSlice19AreTakenAsTheyWereThenAndC
     setInitialWave ([] (int) { return 0.0; }, [] (int) { return 0.0; });
     start ();
 
-    auto publish = [this] (int point, float re) {
+    auto publish = [this] (int point, float re)
+    {
         Utilities::WFTables table (2);
         table.frames[0][(size_t)point] = re;
         model->editBuffer.store (Utilities::makeWFTables (table));
@@ -487,6 +489,14 @@ TEST_F (VoiceSourceControl, ModulatedValuesFollowTheirBases)
     EXPECT_EQ (engine->timeStep, 0.0f);
     EXPECT_EQ (engine->damping, 1.0f);
 
+    // The shown voice copies its shaping values to the model for the display.
+    engine->displayed = true;
+    engine->warpBase = 0.75f;
+    engine->applyModulation (modSources.data (), true);
+    EXPECT_EQ (model->shownWarp.load (), engine->warp);
+    EXPECT_NEAR (engine->warp, std::exp2 (-1.75f) - 1.0f, 1.0e-6f);
+    EXPECT_EQ (model->shownSteps.load (), 25);
+
     // An idle source is skipped unless forced.
     engine->stepsBase = 0.0f;
     engine->applyModulation (modSources.data (), false);
@@ -543,4 +553,27 @@ TEST_F (VoiceSourceControl, StereoPlanesTurningOnCopiesTheLeftFrames)
     EXPECT_EQ (frameOf (engine->currentFrameR ()), frameOf (engine->currentFrameL ()));
     EXPECT_EQ (frameOf (engine->nextFrameR ()), frameOf (engine->nextFrameL ()));
     EXPECT_FALSE (engine->nextFrameReady);
+}
+
+TEST_F (VoiceSourceControl, AutomaticReinitialisationRestoresTheInitialWaveAtSlice19)
+{
+    pureEvolution ();
+    set ("autoReinit_", 1);
+    set ("autoReinitSync_", 0);
+    set ("autoReinitTimeMs_", 1.0f); // 20 ms: 960 samples at 48 kHz
+    apply ();
+    ASSERT_NEAR (engine->autoReinitIncrement, 1.0f / 960.0f, 1.0e-9f);
+    setPacket (200.0, 15.0, 0.4);
+    const auto initial = Utilities::loadTable (model->initialWave, 2);
+    start ();
+
+    // Frames are 200 samples long; the clock wraps near sample 960 and the slice 19 at sample 1000
+    // serves it.
+    engine->advanceSliceClock (999);
+    EXPECT_TRUE (engine->autoReinitDue);
+    EXPECT_NE (frameOf (engine->real.data ()), frameOf (initial->frame (0)));
+    engine->advanceSliceClock (1);
+    EXPECT_FALSE (engine->autoReinitDue);
+    EXPECT_EQ (frameOf (engine->real.data ()), frameOf (initial->frame (0)));
+    EXPECT_EQ (frameOf (engine->imag.data ()), frameOf (initial->frame (1)));
 }

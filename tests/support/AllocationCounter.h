@@ -11,15 +11,15 @@ namespace AllocationCounting
 
 struct ScopedAllocationCounter
 {
-    ScopedAllocationCounter()
+    ScopedAllocationCounter ()
     {
         AllocationCounting::counted = 0;
         AllocationCounting::counting = true;
     }
-    ~ScopedAllocationCounter() { AllocationCounting::counting = false; }
+    ~ScopedAllocationCounter () { AllocationCounting::counting = false; }
 
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 
-    int count() const { return AllocationCounting::counted; }
+    int count () const { return AllocationCounting::counted; }
 };

@@ -121,7 +121,8 @@ namespace FrameDump
             juce::var root;
             const auto parsed = juce::JSON::parse (caseJson, root);
             if (parsed.failed ())
-                throw BadCase { "unreadable JSON: " + parsed.getErrorMessage ().upToFirstOccurrenceOf ("\n", false, false) };
+                throw BadCase { "unreadable JSON: "
+                    + parsed.getErrorMessage ().upToFirstOccurrenceOf ("\n", false, false) };
             if (!root.isObject ())
                 throw BadCase { "the case must be a JSON object" };
 
