@@ -577,3 +577,64 @@ TEST_F (VoiceSourceControl, AutomaticReinitialisationRestoresTheInitialWaveAtSli
     EXPECT_EQ (frameOf (engine->real.data ()), frameOf (initial->frame (0)));
     EXPECT_EQ (frameOf (engine->imag.data ()), frameOf (initial->frame (1)));
 }
+
+//==============================================================================
+// Slice 4 on a wave of distinct values, each edge mode with and without noise.
+TEST_F (VoiceSourcePhysics, EdgesOfEachMode)
+{
+    auto fill = [this]
+    {
+        for (int i = 0; i < waveSize; ++i)
+        {
+            engine->real[(size_t)i] = 1.0f + (float)i;
+            engine->imag[(size_t)i] = -1.0f - 0.5f * (float)i;
+        }
+    };
+    auto edges = [&] (int mode, bool noisy, bool flip)
+    {
+        fill ();
+        engine->edgeMode = mode;
+        engine->noisyEdges = noisy;
+        engine->flipEdges = flip;
+        engine->runSlice (4);
+    };
+
+    edges (0, false, false);
+    EXPECT_EQ (engine->real[0], 1.0f);
+    EXPECT_EQ (engine->real[511], 512.0f);
+
+    edges (0, true, false);
+    EXPECT_GE (engine->real[0], 0.9f);
+    EXPECT_LT (engine->real[0], 1.0f);
+    EXPECT_GE (engine->imag[0], -1.0f);
+    EXPECT_LT (engine->imag[0], -0.9f);
+    EXPECT_EQ (engine->real[1], 2.0f);
+
+    edges (1, false, false);
+    EXPECT_EQ (engine->real[0], 40.0f); // point 0 took point 39
+    EXPECT_EQ (engine->real[19], 21.0f); // point 19 took point 20
+    EXPECT_EQ (engine->real[20], (21.0f + 22.0f) / 2.0f);
+    EXPECT_EQ (engine->real[21], (22.0f + 23.0f) / 2.0f);
+    EXPECT_EQ (engine->real[511], 473.0f); // point 511 took point 472
+    EXPECT_EQ (engine->imag[0], -1.0f - 0.5f * 39.0f);
+
+    edges (2, false, false);
+    for (auto* x : { engine->real.data (), engine->imag.data () })
+    {
+        EXPECT_EQ (x[0], 0.0f);
+        EXPECT_EQ (x[511], 0.0f);
+    }
+    EXPECT_EQ (engine->real[19], 20.0f);
+    EXPECT_EQ (engine->real[492], 493.0f);
+    EXPECT_GT (engine->real[10], 0.0f);
+    EXPECT_LT (engine->real[10], 11.0f);
+
+    edges (2, true, true);
+    EXPECT_EQ (engine->real[0], 0.0f);
+    EXPECT_EQ (engine->real[1], 2.0f);
+    EXPECT_EQ (engine->imag[511], engine->real[511]);
+
+    edges (0, false, true);
+    EXPECT_EQ (engine->imag[0], 1.0f);
+    EXPECT_EQ (engine->imag[511], 512.0f);
+}
