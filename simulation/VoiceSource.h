@@ -71,9 +71,18 @@ public:
     // Resolution 0 (H), 1 (M) or 2 (L).
     void setSliceRate (int resolution) noexcept;
     void updateAutoReinitRate () noexcept;
+    // Asks for two planes or one; the audio thread changes over at its next `applyPendingSettings`.
     void updateStereoPlanes () noexcept;
     void updateUnipolar () noexcept;
-    void setEnvelope (float attack, float decay, float sustain, float release);
+    // Stores the envelope settings; the audio thread hands them to the envelope at its next
+    // `applyPendingSettings`.
+    void setEnvelope (float attack, float decay, float sustain, float release) noexcept;
+
+    // Audio thread: takes over the settings that change state the audio thread itself uses (the
+    // envelope's rates; turning the second plane on, which starts it from the left frames). Slices,
+    // note starts and stops and frame hand-offs call it; a render loop calls it before it reads the
+    // frames.
+    void applyPendingSettings () noexcept;
 
     // Loads the initial wave (forced, legato re-initialisation or a fresh start) or continues from the
     // shown voice's live wave.
@@ -191,7 +200,9 @@ public:
     float bandLimitFrequency = -1.0f;
     bool nextFrameReady = false;
     Relaxed<bool> unipolar { true };
-    Relaxed<bool> twoPlanes { false };
+    bool twoPlanes = false; // audio thread; follows `wantTwoPlanes`
+    Relaxed<bool> wantTwoPlanes { false };
+    Relaxed<bool> envelopeChanged { false };
     static constexpr float compressRatio = 4.0f;
     Relaxed<float> damping { 1.0f };
     static constexpr int mirrorWidth = 20;
@@ -205,7 +216,8 @@ public:
     static constexpr float collapseMaxWidth = 512.0f;
 
     // Modulated values, each converted only when its input moved.
-    float gain = 1.0f, pan = 0.5f, pitchOffset = 0.0f;
+    float gain = 1.0f, pan = 0.5f;
+    Relaxed<float> pitchOffset { 0.0f }; // read by pitch updates on the parameter threads
     Relaxed<float> speed { 0.1f };
     float kinetic = 1.0f, potential = 1.0f;
     Relaxed<int32_t> direction { 1 };
