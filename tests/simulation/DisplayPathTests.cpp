@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <numbers>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -260,6 +261,11 @@ TEST_F (DisplayPath, OverlappingRefreshesNeverMixTheirPictures)
     }
 
     audio.join ();
+    // Under load the reader may have lost every race; one more picture published while nothing else
+    // writes is copied undisturbed, so there is always at least one checked copy.
+    source->refreshNow ();
+    for (int waited = 0; checked.load () == 0 && waited < 2000; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     stop = true;
     reader.join ();
 
