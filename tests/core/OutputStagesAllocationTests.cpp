@@ -1,22 +1,18 @@
 #include "core/QuiravelmontAudioProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
-// Counts the allocations made on the calling thread while a test has counting switched on. The
-// global allocation functions of this test program are replaced for that; everything else about them
-// is the C library's.
+// The global allocation functions of this test program are replaced here, once, to feed the
+// allocation counter; everything else about them is the C library's.
 namespace
 {
-    thread_local bool countingAllocations = false;
-    thread_local int allocationsCounted = 0;
-
     void* allocate (std::size_t size)
     {
-        if (countingAllocations)
-            ++allocationsCounted;
+        AllocationCounter::noteAllocation();
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
@@ -24,25 +20,13 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        if (countingAllocations)
-            ++allocationsCounted;
+        AllocationCounter::noteAllocation();
         const auto align = (std::size_t) alignment;
         const auto rounded = (size + align - 1) / align * align;
         if (auto* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
             return p;
         throw std::bad_alloc();
     }
-
-    struct ScopedAllocationCounter
-    {
-        ScopedAllocationCounter()
-        {
-            allocationsCounted = 0;
-            countingAllocations = true;
-        }
-        ~ScopedAllocationCounter() { countingAllocations = false; }
-        int count() const { return allocationsCounted; }
-    };
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
