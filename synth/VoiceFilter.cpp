@@ -197,7 +197,11 @@ void VoiceFilter::process (float* left, float* right, int numSamples) noexcept
     const juce::ScopedNoDenormals noDenormals;
     takeType ();
 
-    if (ladder)
+    if (ladder && glideSettled ())
+    {
+        processLadderPair (left, right, numSamples);
+    }
+    else if (ladder)
     {
         // One channel after the other: the cutoff glide runs on through the right channel's pass.
         processLadder (left, numSamples, ladderState[0]);
@@ -244,13 +248,30 @@ void VoiceFilter::processLadder (float* samples, int numSamples, LadderState& s)
     }
 }
 
+void VoiceFilter::processLadderPair (float* left, float* right, int numSamples) noexcept
+{
+    // With the cutoff at rest the channels do not depend on each other's pass, and running both in
+    // one loop lets their two dependency chains overlap.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = ladderSample (left[i], ladderState[0]);
+        right[i] = ladderSample (right[i], ladderState[1]);
+    }
+}
+
+bool VoiceFilter::glideSettled () const noexcept
+{
+    const auto following = std::isfinite (cutoffTarget) && differsRelative (cutoffTarget, cutoffNote);
+    return !following && !differsRelative (coeffNote, cutoffNote);
+}
+
 float VoiceFilter::ladderSample (float x, LadderState& s) const noexcept
 {
     const auto gIn = 0.25f * k2 + 0.18f;
     const auto softClip = [] (float v)
     {
         const auto c = juce::jlimit (-1.0f, 1.0f, v);
-        return c - c * c * c / 3.0f;
+        return c - c * c * c * (1.0f / 3.0f);
     };
 
     // First half step: the previous input against the previous output.

@@ -92,6 +92,8 @@ private:
     void updateLadderCoefficients () noexcept;
     void processBiquad (float* left, float* right, int numSamples) noexcept;
     void processLadder (float* samples, int numSamples, LadderState& s) noexcept;
+    void processLadderPair (float* left, float* right, int numSamples) noexcept;
+    bool glideSettled () const noexcept;
     float ladderSample (float x, LadderState& s) const noexcept;
 
     const int filterIndex;
