@@ -1,0 +1,79 @@
+#include "simulation/BandLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    constexpr int highestHarmonic = waveSize / 2;
+    constexpr float smallestRemovedMean = 1.0e-7f;
+
+    bool sampleRateMoved (float stored, float next) noexcept
+    {
+        const auto bound = std::max ({ 1.0f, std::abs (stored), std::abs (next) }) * 1.0e-5f;
+        return std::isnan (stored) || std::isnan (next) || std::abs (stored - next) > bound;
+    }
+
+    // Subtracts `mean` unless it is too small to matter, in which case the frame passes unchanged.
+    void copyWithoutMean (const float* source, float* destination, float mean) noexcept
+    {
+        if (std::abs (mean) >= smallestRemovedMean)
+            for (int i = 0; i < waveSize; ++i)
+                destination[i] = source[i] - mean;
+        else if (destination != source)
+            std::memmove (destination, source, sizeof (float) * waveSize);
+    }
+} // namespace
+
+float frameMean (const float* frame) noexcept
+{
+    float sum = 0.0f;
+    for (int i = 0; i < waveSize; ++i)
+        sum += frame[i];
+    return sum / (float)waveSize;
+}
+
+void removeDC (const float* source, float* destination) noexcept
+{
+    copyWithoutMean (source, destination, frameMean (source));
+}
+
+void BandLimiter::setFrequency (float sampleRate, float f0) noexcept
+{
+    // In double precision so that a harmonic exactly at half the sample rate is kept; the comparisons
+    // are written so that a NaN lands on the lowest cutoff instead of an undefined conversion.
+    const auto bins = std::floor ((double)sampleRate * 0.5 / std::max (1.0, (double)f0));
+    const auto bin = bins >= (double)highestHarmonic ? highestHarmonic : (bins >= 1.0 ? (int)bins : 1);
+
+    if (bin == cutoffBin && !sampleRateMoved (lastSampleRate, sampleRate))
+        return;
+
+    cutoffBin = bin;
+    lastSampleRate = sampleRate;
+}
+
+void BandLimiter::process (const float* source, float* destination) noexcept
+{
+    const auto mean = frameMean (source);
+    if (cutoffBin < 1 || cutoffBin >= highestHarmonic)
+    {
+        copyWithoutMean (source, destination, mean);
+        return;
+    }
+
+    copyWithoutMean (source, real.data (), mean);
+    std::fill (imag.values.begin (), imag.values.end (), 0.0f);
+    fft.forward (real.data (), imag.data ());
+
+    // Both sides of the spectrum above the cutoff go, bin 256 included.
+    const auto firstRemoved = (std::size_t)cutoffBin + 1;
+    const auto lastRemoved = (std::size_t) (waveSize - 1 - cutoffBin);
+    std::fill (real.values.begin () + (std::ptrdiff_t)firstRemoved,
+        real.values.begin () + (std::ptrdiff_t)lastRemoved + 1, 0.0f);
+    std::fill (imag.values.begin () + (std::ptrdiff_t)firstRemoved,
+        imag.values.begin () + (std::ptrdiff_t)lastRemoved + 1, 0.0f);
+
+    fft.inverse (real.data (), imag.data ());
+    std::memcpy (destination, real.data (), sizeof (float) * waveSize);
+}

@@ -1,0 +1,111 @@
+#include "simulation/Fft.h"
+
+#include <fftw3.h>
+#include <juce_core/juce_core.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+
+namespace
+{
+    constexpr std::align_val_t workAlignment { 64 };
+
+    int usableSize (int size)
+    {
+        jassert (size >= 1);
+        return size < 1 ? 1 : size;
+    }
+
+    float* allocateWork (int size)
+    {
+        auto* p = static_cast<float*> (::operator new[] (sizeof (float) * 2 * (std::size_t)size, workAlignment));
+        std::memset (p, 0, sizeof (float) * 2 * (std::size_t)size);
+        return p;
+    }
+} // namespace
+
+// One forward and one backward in-place plan per size. They are never destroyed: objects of every
+// lifetime (static ones included) may still hold them while the process ends.
+struct Fft::Plans
+{
+    fftwf_plan forwardPlan = nullptr;
+    fftwf_plan backwardPlan = nullptr;
+};
+
+void Fft::AlignedDelete::operator() (float* p) const noexcept
+{
+    ::operator delete[] (p, workAlignment);
+}
+
+Fft::Fft (int size)
+    : n (usableSize (size))
+    , work (allocateWork (n))
+{
+    // FFTW's planner is not thread-safe; every plan of the program is made here, under this lock.
+    static std::mutex plannerLock;
+    // Never destroyed, like the plans, so that no object outlives the entry it points to.
+    static auto& plansBySize = *new std::map<int, Plans> ();
+
+    const std::scoped_lock lock (plannerLock);
+    auto& entry = plansBySize[n];
+    if (entry.forwardPlan == nullptr)
+    {
+        // Planned on an array of the same alignment as every work buffer, so that the plans may run on
+        // any of them. Measuring overwrites the array, hence a private one.
+        const std::unique_ptr<float[], AlignedDelete> planning (allocateWork (n));
+        auto* data = reinterpret_cast<fftwf_complex*> (planning.get ());
+        entry.forwardPlan = fftwf_plan_dft_1d (n, data, data, FFTW_FORWARD, FFTW_MEASURE);
+        entry.backwardPlan = fftwf_plan_dft_1d (n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+        jassert (entry.forwardPlan != nullptr && entry.backwardPlan != nullptr);
+    }
+    plans = &entry;
+}
+
+Fft::~Fft () = default;
+
+namespace
+{
+    // The work buffer never overlaps the caller's arrays; saying so lets these loops vectorise without
+    // run-time overlap checks.
+    void interleave (float* __restrict work, const float* __restrict real, const float* __restrict imag, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            work[2 * i] = real[i];
+            work[2 * i + 1] = imag[i];
+        }
+    }
+
+    void deinterleave (
+        const float* __restrict work, float* __restrict real, float* __restrict imag, int n, float scale) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            real[i] = work[2 * i] * scale;
+            imag[i] = work[2 * i + 1] * scale;
+        }
+    }
+} // namespace
+
+void Fft::load (const float* real, const float* imag) noexcept
+{
+    interleave (work.get (), real, imag, n);
+}
+
+void Fft::forward (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
+{
+    load (inReal, inImag);
+    auto* w = work.get ();
+    fftwf_execute_dft (plans->forwardPlan, reinterpret_cast<fftwf_complex*> (w), reinterpret_cast<fftwf_complex*> (w));
+    deinterleave (w, outReal, outImag, n, 1.0f);
+}
+
+void Fft::inverse (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
+{
+    load (inReal, inImag);
+    auto* w = work.get ();
+    fftwf_execute_dft (plans->backwardPlan, reinterpret_cast<fftwf_complex*> (w), reinterpret_cast<fftwf_complex*> (w));
+    deinterleave (w, outReal, outImag, n, 1.0f / (float)n);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+// The project's complex FFT: a thin front for FFTW (single precision) that takes split real and
+// imaginary arrays, so that the per-point loops around it vectorise. Forward is unnormalised with
+// e^(-2 pi i jk/N); inverse carries the 1/N, so a forward and an inverse transform return the input.
+//
+// FFTW plans are made once per size for the whole process, under a lock, when the first object of that
+// size is constructed: build these objects away from the audio thread (constructor or prepare time).
+// The transforms never allocate, lock or wait. Each object owns a 64-byte-aligned interleaved work
+// buffer on which the shared plans run (FFTW's new-array interface), so one object serves one thread
+// at a time while any number of objects transform at once. The split arrays are interleaved into that
+// buffer rather than handed to FFTW's split-array transforms, which find no vectorised codelets for a
+// single 512-point transform and run at about half the speed even with the copies counted.
+class Fft
+{
+public:
+    explicit Fft (int size = 512);
+    ~Fft ();
+
+    Fft (const Fft&) = delete;
+    Fft& operator= (const Fft&) = delete;
+
+    int size () const noexcept { return n; }
+
+    // Transforms `size()` points from the input arrays into the output arrays; an output array may be
+    // the same as its input array (in place).
+    void forward (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept;
+    void inverse (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept;
+
+    void forward (float* real, float* imag) noexcept { forward (real, imag, real, imag); }
+    void inverse (float* real, float* imag) noexcept { inverse (real, imag, real, imag); }
+
+private:
+    struct Plans;
+    struct AlignedDelete
+    {
+        void operator() (float* p) const noexcept;
+    };
+
+    void load (const float* real, const float* imag) noexcept;
+
+    int n;
+    const Plans* plans;
+    std::unique_ptr<float[], AlignedDelete> work; // 2n floats, (re, im) pairs
+};
