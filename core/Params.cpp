@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 const juce::Identifier Params::presetSchemaId { "presetSchema" };
 const juce::Identifier Params::createdWithId { "createdWith" };
@@ -100,7 +101,10 @@ Params::Params (juce::AudioProcessor& processor)
     presetManager = std::make_unique<PresetManager> (
         apvts,
         [this] (juce::ValueTree& tree) { stampState (tree); },
-        [] (juce::ValueTree& tree) { migrateState (tree); },
+        [this] (juce::ValueTree& tree) {
+            migrateState (tree);
+            keepParametersTheDocumentLacks (tree);
+        },
         [this] { syncEngineFromState(); });
 
     hostUndoBridge = std::make_unique<HostUndoBridge> (*this);
@@ -205,7 +209,10 @@ void Params::loadInitialStateIfUnset()
     {
         auto tree = juce::ValueTree::fromXml (*xml);
         if (tree.isValid())
+        {
+            keepParametersTheDocumentLacks (tree);
             apvts.replaceState (tree); // swaps under the parameter state's lock and clears the undo history
+        }
     }
 
     syncEngineFromState();
@@ -237,11 +244,32 @@ void Params::replaceState (const juce::ValueTree& newState)
 
     auto copy = newState.createCopy();
     migrateState (copy);
+    keepParametersTheDocumentLacks (copy);
 
     apvts.replaceState (copy); // swaps under the parameter state's lock and clears the undo history
 
     syncEngineFromState();
     stateRestored = true;
+}
+
+void Params::keepParametersTheDocumentLacks (juce::ValueTree& tree) const
+{
+    // The framework would set such parameters to their defaults; a document that does not mention
+    // a parameter (an older preset, say) leaves it as it is.
+    std::set<juce::String> mentioned;
+    for (const auto& child : tree)
+        if (child.hasType (paramTypeId))
+            mentioned.insert (child.getProperty (paramIdId).toString());
+
+    for (auto* parameter : apvts.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (mentioned.count (ranged->getParameterID()) == 0)
+            {
+                juce::ValueTree param (paramTypeId);
+                param.setProperty (paramIdId, ranged->getParameterID(), nullptr);
+                param.setProperty (paramValueId, (double) ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+                tree.appendChild (param, nullptr);
+            }
 }
 
 void Params::syncEngineFromState()
@@ -719,7 +747,11 @@ void Params::HostUndoBridge::handleRevisionChange()
         if (step > 128)
             step -= 256;
 
+        // A host change made off the message thread is not in the document yet; written now, the
+        // framework finds nothing to record after the step (which would discard the redo steps).
         const auto hostValue = p.currentEditRevision();
+        p.keepRevisionOutOfHistory (hostValue);
+
         bool stepped = false;
         {
             const ScopedFlag ownStep (p.applyingHostStep);

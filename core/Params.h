@@ -151,6 +151,7 @@ private:
 
     juce::ValueTree getOrCreateSection (const juce::Identifier& type);
     void completeDocument();
+    void keepParametersTheDocumentLacks (juce::ValueTree& tree) const;
     bool recordedSomething (const juce::ValueTree& before, const juce::ValueTree& after);
     bool recordInitialWave (int sourceIndex);
     bool recordPotentials (int sourceIndex);
