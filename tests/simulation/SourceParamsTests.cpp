@@ -16,6 +16,7 @@ namespace
     using SourceParamsRefresh = SourceParamsFixture;
     using SourceParamsPotentials = SourceParamsFixture;
     using SourceParamsState = SourceParamsFixture;
+    using SourceParamsConcurrency = SourceParamsFixture; // also run under the thread sanitizer
 
     double read (const std::atomic<float>& v)
     {
@@ -216,7 +217,7 @@ TEST (SourceParamsLifetime, DestructionRemovesEveryCallbackOnTheSource)
 
 // The level lights replace the preview hook on the message thread while host automation of the
 // enable switch calls it on the audio thread: once an assignment returns, the old handler never runs.
-TEST_F (SourceParamsCallbacks, PreviewHookIsReplacedSafelyWhileCalled)
+TEST_F (SourceParamsConcurrency, PreviewHookIsReplacedSafelyWhileCalled)
 {
     std::atomic<bool> stop { false };
     std::atomic<int> callsAfterRemoval { 0 }, calls { 0 };
@@ -452,7 +453,7 @@ TEST_F (SourceParamsPotentials, FieldsHeldByReadersStayIntact)
 // An automated strength (the audio thread) and an edit of the list (the message thread) rebuild at the
 // same time. The edit is requested last, so its field must be the one left published, even though the
 // automation's rebuild of the full list takes longer and finishes later.
-TEST_F (SourceParamsPotentials, TheLatestOfOverlappingRebuildsWins)
+TEST_F (SourceParamsConcurrency, TheLatestOfOverlappingRebuildsWins)
 {
     Utilities::PTables heavy;
     for (size_t m = 0; m < 24; ++m)
