@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <set>
 
 const juce::Identifier Params::presetSchemaId { "presetSchema" };
@@ -226,6 +228,32 @@ void Params::stampState (juce::ValueTree& tree) const
     tree.setProperty (presetSchemaId, 1, nullptr);
     tree.setProperty (createdWithId, version, nullptr);
     tree.setProperty (buildCodeId, buildCode, nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> Params::readStateBlob (const void* data, int sizeInBytes)
+{
+    // The framework's blob: a magic number, the text's length, then the text.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (textLength <= 0)
+        return {};
+
+    return parseStateText (static_cast<const char*> (data) + 8, (size_t) std::min (sizeInBytes - 8, textLength));
+}
+
+std::unique_ptr<juce::XmlElement> Params::parseStateText (const char* text, size_t numBytes)
+{
+    if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    // A document holds no NUL, and the validity check would stop at one.
+    if (std::memchr (text, 0, numBytes) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
 }
 
 void Params::migrateState (juce::ValueTree& tree)

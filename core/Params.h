@@ -34,6 +34,13 @@ public:
     // State document. Saving stamps a copy; loading migrates, swaps the tree in, completes it and
     // pushes it into the engine.
     void stampState (juce::ValueTree& state) const;
+
+    // The document in a saved blob (the framework's XML-to-binary form), or null when the blob is
+    // damaged. The framework's XML reader can run past the end of text that is not valid UTF-8 and
+    // never return, so such text is refused before it is parsed.
+    static std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
+    static std::unique_ptr<juce::XmlElement> parseStateText (const char* text, size_t numBytes);
+
     static void migrateState (juce::ValueTree& state);
     void replaceState (const juce::ValueTree& newState);
     void syncEngineFromState();

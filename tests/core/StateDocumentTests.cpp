@@ -299,7 +299,17 @@ TEST_F (StateDocument, DamagedBlobsLeaveThePreviousStateInPlace)
     static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
     const char text[] = "<Quiravelmont><PARAM id=\"enabledSource_I\" value=\"0\"/></Quiravelmont>";
 
-    for (const auto& blob : { truncated, wrongMagic, juce::MemoryBlock (text, sizeof (text)), juce::MemoryBlock() })
+    // Text that is not UTF-8 (here a lead byte that claims the terminator and beyond) once made the
+    // framework's XML reader loop for ever.
+    const char damagedText[] = "<Quiravelmont><PARAM id=\"gain_I\" value=\"0.5\"/><PARAVC2!\xfe\"\0\0<?xml version\xff\xff"
+                               "=\"1.0\" encoding=\"UTF-8\"?><Quiravelmont/>";
+    juce::MemoryBlock notUtf8;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Quiravelmont"), notUtf8);
+    notUtf8.setSize (8);
+    notUtf8.append (damagedText, sizeof (damagedText) - 1);
+    *reinterpret_cast<juce::uint32*> (juce::addBytesToPointer (notUtf8.getData(), 4)) = (juce::uint32) sizeof (damagedText) - 1;
+
+    for (const auto& blob : { truncated, wrongMagic, notUtf8, juce::MemoryBlock (text, sizeof (text)), juce::MemoryBlock() })
     {
         second->setStateInformation (blob.getData(), (int) blob.getSize());
         runMessageLoop (2);
@@ -307,6 +317,10 @@ TEST_F (StateDocument, DamagedBlobsLeaveThePreviousStateInPlace)
     }
     b().replaceState ({});
     EXPECT_EQ (saveState (*second), before);
+
+    const char validAfterNul[] = "<Quiravelmont/>\0<Quiravelmont/>";
+    EXPECT_EQ (Params::parseStateText (validAfterNul, sizeof (validAfterNul) - 1), nullptr);
+    EXPECT_NE (Params::parseStateText (validAfterNul, 15), nullptr);
 }
 
 TEST_F (StateDocument, PotentialCountFollowsTheDocumentThroughTheMirror)

@@ -1,7 +1,7 @@
 #include "FuzzFixture.h"
 
-// A preset file's text goes through the XML parser, the value tree and the state swap: any text must
-// load without a crash or a sanitizer report, and text that does not parse must change nothing.
+// A document's text goes through the checked XML reader, the value tree and the state swap: any text
+// must load without a crash, hang or sanitizer report, and text that is refused must change nothing.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     writeSeedsIfAsked ([] (const juce::MemoryBlock& state) {
@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& fixture = FuzzFixture::get();
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data),
-                                              (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
-
-    const auto xml = juce::parseXML (text);
+    const auto xml = Params::parseStateText (reinterpret_cast<const char*> (data), size);
     if (xml != nullptr)
         fixture.processor().getParams().replaceState (juce::ValueTree::fromXml (*xml));
     fixture.inputDone (xml != nullptr);
