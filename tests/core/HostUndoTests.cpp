@@ -172,7 +172,7 @@ TEST (HostUndo, TheLocalStepNeverMovesEditRevisionBackAtTheHost)
     EXPECT_FALSE (session.params.undoManager.canRedo());
 }
 
-TEST (HostUndo, AHostChangeFromTheAudioThreadIsHandledOnTheMessageThread)
+TEST (HostUndoConcurrency, AHostChangeFromTheAudioThreadIsHandledOnTheMessageThread)
 {
     Session session (0);
     session.commitPotentials (2);
