@@ -17,7 +17,7 @@ class Params
 {
 public:
     explicit Params (juce::AudioProcessor& processor);
-    ~Params();
+    ~Params ();
 
     Params (const Params&) = delete;
     Params& operator= (const Params&) = delete;
@@ -25,10 +25,10 @@ public:
     // The editor tells whether it is showing and which source it shows.
     void setEditorShowing (bool showing);
     void setSelectedSource (int sourceIndex);
-    void updateSourcePreviews();
+    void updateSourcePreviews ();
 
     // Applies the embedded Init preset unless a state was restored or it was applied already.
-    void loadInitialStateIfUnset();
+    void loadInitialStateIfUnset ();
 
     //==========================================================================
     // State document. Saving stamps a copy; loading migrates, swaps the tree in, completes it and
@@ -43,7 +43,7 @@ public:
 
     static void migrateState (juce::ValueTree& state);
     void replaceState (const juce::ValueTree& newState);
-    void syncEngineFromState();
+    void syncEngineFromState ();
 
     // The parent's first child of that type, created and appended through the undo manager when
     // there is none.
@@ -53,18 +53,18 @@ public:
     juce::String getExternalSamplePath (int sourceIndex) const;
 
     // Bring the sections of the current document into the source models and the modulation routes.
-    void loadInitialWavesFromState();
-    void loadPotentialsFromState();
-    void loadModulationFromState();
+    void loadInitialWavesFromState ();
+    void loadPotentialsFromState ();
+    void loadModulationFromState ();
 
-    bool wasStateRestored() const { return stateRestored; }
-    bool isInitialised() const { return initialised; }
-    bool isEditorShowing() const { return editorShowing; }
-    int getSelectedSource() const { return selectedSource; }
-    bool isSourceEnabled (int sourceIndex) const { return sourceEnabled[(size_t) sourceIndex]; }
+    bool wasStateRestored () const { return stateRestored; }
+    bool isInitialised () const { return initialised; }
+    bool isEditorShowing () const { return editorShowing; }
+    int getSelectedSource () const { return selectedSource; }
+    bool isSourceEnabled (int sourceIndex) const { return sourceEnabled[(size_t)sourceIndex]; }
 
-    SourceParams& source (int index) { return sources[(size_t) index]; }
-    juce::AudioProcessorValueTreeState& state() { return apvts; }
+    SourceParams& source (int index) { return sources[(size_t)index]; }
+    juce::AudioProcessorValueTreeState& state () { return apvts; }
 
     //==========================================================================
     // Undoable commits, each one named transaction of the undo manager, on the message thread. Those
@@ -72,7 +72,7 @@ public:
     // records a step of its own; a commit that changes nothing records nothing and advances nothing.
     void commitInitialWave (int sourceIndex);
     void commitPotentials (int sourceIndex);
-    void commitModulationMatrix();
+    void commitModulationMatrix ();
     void setExternalSample (int sourceIndex, const juce::File& file);
     void clearExternalSample (int sourceIndex);
 
@@ -83,20 +83,19 @@ public:
     void autoSaveInitialWave (int sourceIndex);
 
     // Handler of the message the bumping commits post: advances "editRevision" by one, modulo 256.
-    void bumpEditRevision();
+    void bumpEditRevision ();
 
     // The revision the bridge last set or accepted; follows "editRevision" through own bumps, host
     // undo steps and loads.
-    int getRevision() const { return revision; }
-    int getLastSeenRevision() const { return lastSeenRevision; }
+    int getRevision () const { return revision; }
+    int getLastSeenRevision () const { return lastSeenRevision; }
 
     // The source's view of the "numPotentials" property of its potentials child, bound by the sync.
-    juce::CachedValue<int>& numPotentialsOf (int sourceIndex) { return numPotentials[(size_t) sourceIndex]; }
+    juce::CachedValue<int>& numPotentialsOf (int sourceIndex) { return numPotentials[(size_t)sourceIndex]; }
 
-    static const juce::Identifier presetSchemaId, createdWithId, buildCodeId, presetNameId, versionId,
-        presetCategoryId;
-    static const juce::Identifier samplesId, wavesId, potentialsId, modsId, modId, indexId, pathId, nameId,
-        sizeId, mtimeId, numPotentialsId;
+    static const juce::Identifier presetSchemaId, createdWithId, buildCodeId, presetNameId, versionId, presetCategoryId;
+    static const juce::Identifier samplesId, wavesId, potentialsId, modsId, modId, indexId, pathId, nameId, sizeId,
+        mtimeId, numPotentialsId;
     static const std::array<juce::Identifier, 2> sampleIds, initialWaveIds, potentialListIds;
     static constexpr const char* editRevisionId = "editRevision";
     static constexpr const char* editRevisionName = "Edit Revision";
@@ -104,24 +103,26 @@ public:
     static constexpr int sectionVersion = 1;
 
     // Turns the host's undo and redo of "editRevision" into one local undo or redo each.
-    class HostUndoBridge : public juce::AudioProcessorValueTreeState::Listener,
-                           private juce::AsyncUpdater
+    class HostUndoBridge : public juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
     {
     public:
-        explicit HostUndoBridge (Params& owner) : params (owner) {}
-        ~HostUndoBridge() override { cancelPendingUpdate(); }
+        explicit HostUndoBridge (Params& owner)
+            : params (owner)
+        {
+        }
+        ~HostUndoBridge () override { cancelPendingUpdate (); }
 
         // On whatever thread changed the parameter: only exchanges atomics and asks for the handler.
         void parameterChanged (const juce::String& parameterID, float newValue) override;
 
         // On the message thread: one local undo or redo for the latest host value, then the reloads.
-        void handleRevisionChange();
+        void handleRevisionChange ();
 
     private:
         // The framework's pre-allocated message: posting it from the audio thread allocates nothing,
         // and it is withdrawn when the bridge, and with it `Params`, goes away.
-        void handleAsyncUpdate() override { handleRevisionChange(); }
-        void postHandler();
+        void handleAsyncUpdate () override { handleRevisionChange (); }
+        void postHandler ();
 
         Params& params;
     };
@@ -130,11 +131,15 @@ public:
     class MirrorListener : private juce::ValueTree::Listener
     {
     public:
-        MirrorListener (Params& owner, int sourceIndex) : params (owner), index (sourceIndex) {}
-        ~MirrorListener() override { detach(); }
+        MirrorListener (Params& owner, int sourceIndex)
+            : params (owner)
+            , index (sourceIndex)
+        {
+        }
+        ~MirrorListener () override { detach (); }
 
         void attach (const juce::ValueTree& potentialsChild);
-        void detach();
+        void detach ();
 
     private:
         void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -147,23 +152,23 @@ public:
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout ();
     void postToMessageThread (std::function<void (Params&)> handler);
 
-    juce::AudioParameterInt* editRevisionParameter() const;
-    int currentEditRevision() const;
-    void adoptLoadedRevision();
+    juce::AudioParameterInt* editRevisionParameter () const;
+    int currentEditRevision () const;
+    void adoptLoadedRevision ();
     void keepRevisionOutOfHistory (int value);
-    void postRevisionBump();
+    void postRevisionBump ();
 
     juce::ValueTree getOrCreateSection (const juce::Identifier& type);
-    void completeDocument();
+    void completeDocument ();
     void keepParametersTheDocumentLacks (juce::ValueTree& tree) const;
     bool recordedSomething (const juce::ValueTree& before, const juce::ValueTree& after);
     bool recordInitialWave (int sourceIndex);
     bool recordPotentials (int sourceIndex);
 
-    std::array<std::function<void()>, 2> enabledUnsubscribe;
+    std::array<std::function<void ()>, 2> enabledUnsubscribe;
 
     std::atomic<bool> selfChange { false };
     int revision = 0;

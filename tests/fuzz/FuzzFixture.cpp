@@ -6,28 +6,28 @@ namespace
 {
     void runMessages (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        juce::MessageManager::getInstance ()->runDispatchLoopUntil (milliseconds);
     }
 
     // A state with every section holding something: routes, potentials, both waves, a sample path.
-    juce::MemoryBlock filledState()
+    juce::MemoryBlock filledState ()
     {
         QuiravelmontAudioProcessor p;
         runMessages (10);
-        auto& params = p.getParams();
+        auto& params = p.getParams ();
 
         params.modulatorParams.addRoute (0, 2, 0.5f);
         params.modulatorParams.addRoute (7, 40, -0.25f);
-        params.commitModulationMatrix();
+        params.commitModulationMatrix ();
 
         for (int s = 0; s < 2; ++s)
         {
-            auto& source = params.sources[(size_t) s];
+            auto& source = params.sources[(size_t)s];
             Utilities::WFTables wave (2);
             for (int i = 0; i < waveSize; ++i)
             {
-                wave.frame (0)[i] = std::sin ((float) i * 0.1f + (float) s);
-                wave.frame (1)[i] = std::cos ((float) i * 0.05f);
+                wave.frame (0)[i] = std::sin ((float)i * 0.1f + (float)s);
+                wave.frame (1)[i] = std::cos ((float)i * 0.05f);
             }
             source.initialWave.store (Utilities::makeWFTables (wave));
             params.commitInitialWave (s);
@@ -50,32 +50,32 @@ namespace
     }
 }
 
-FuzzFixture& FuzzFixture::get()
+FuzzFixture& FuzzFixture::get ()
 {
     static FuzzFixture fixture;
     return fixture;
 }
 
-FuzzFixture::FuzzFixture()
+FuzzFixture::FuzzFixture ()
 {
     // Factory presets are installed by every processor: keep them out of the user's folder.
     const auto config = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-fuzz-config");
-    config.createDirectory();
-    setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+    config.createDirectory ();
+    setenv ("XDG_CONFIG_HOME", config.getFullPathName ().toRawUTF8 (), 1);
 
-    plugin = std::make_unique<QuiravelmontAudioProcessor>();
+    plugin = std::make_unique<QuiravelmontAudioProcessor> ();
     runMessages (10);
-    reference = saveState();
+    reference = saveState ();
 }
 
-juce::MemoryBlock FuzzFixture::saveState()
+juce::MemoryBlock FuzzFixture::saveState ()
 {
     juce::MemoryBlock block;
     plugin->getStateInformation (block);
     return block;
 }
 
-void FuzzFixture::runPendingMessages()
+void FuzzFixture::runPendingMessages ()
 {
     // Loads post display refreshes and revision messages; let them run now and then so that they
     // are exercised and the queue does not grow.
@@ -87,20 +87,20 @@ void FuzzFixture::runPendingMessages()
 
 void FuzzFixture::inputDone (bool accepted)
 {
-    runPendingMessages();
-    auto now = saveState();
+    runPendingMessages ();
+    auto now = saveState ();
 
-    if (! accepted && now != reference)
+    if (!accepted && now != reference)
     {
         fprintf (stderr, "a refused input changed the state\n");
-        abort();
+        abort ();
     }
     reference = std::move (now);
 }
 
-juce::Array<juce::MemoryBlock> FuzzFixture::seedStates()
+juce::Array<juce::MemoryBlock> FuzzFixture::seedStates ()
 {
-    return { reference, filledState() };
+    return { reference, filledState () };
 }
 
 void writeSeedsIfAsked (const std::function<juce::MemoryBlock (const juce::MemoryBlock& state)>& toInput)
@@ -110,12 +110,12 @@ void writeSeedsIfAsked (const std::function<juce::MemoryBlock (const juce::Memor
         return;
 
     const juce::File folder (juce::String::fromUTF8 (folderName));
-    folder.createDirectory();
+    folder.createDirectory ();
     if (folder.getNumberOfChildFiles (juce::File::findFiles) > 0)
         return;
 
     int index = 0;
-    for (const auto& state : FuzzFixture::get().seedStates())
-        folder.getChildFile ("seed-" + juce::String (index++)).replaceWithData (toInput (state).getData(),
-                                                                                toInput (state).getSize());
+    for (const auto& state : FuzzFixture::get ().seedStates ())
+        folder.getChildFile ("seed-" + juce::String (index++))
+            .replaceWithData (toInput (state).getData (), toInput (state).getSize ());
 }

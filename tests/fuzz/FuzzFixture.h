@@ -10,9 +10,9 @@
 class FuzzFixture
 {
 public:
-    static FuzzFixture& get();
+    static FuzzFixture& get ();
 
-    QuiravelmontAudioProcessor& processor() { return *plugin; }
+    QuiravelmontAudioProcessor& processor () { return *plugin; }
 
     // After each input: a refused input must leave the saved state byte for byte as it was; an
     // accepted one becomes the new reference. Aborts (a finding) when a refused input changed it.
@@ -20,13 +20,13 @@ public:
 
     // The documents the runs start from, written once into `folder` when it is empty: the saved state
     // of a fresh instance and of one with every section filled.
-    juce::Array<juce::MemoryBlock> seedStates();
+    juce::Array<juce::MemoryBlock> seedStates ();
 
 private:
-    FuzzFixture();
+    FuzzFixture ();
 
-    juce::MemoryBlock saveState();
-    void runPendingMessages();
+    juce::MemoryBlock saveState ();
+    void runPendingMessages ();
 
     const juce::ScopedJuceInitialiser_GUI runtime;
     std::unique_ptr<QuiravelmontAudioProcessor> plugin;

@@ -10,11 +10,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& fixture = FuzzFixture::get();
-    const auto bytes = (int) std::min (size, (size_t) std::numeric_limits<int>::max());
+    auto& fixture = FuzzFixture::get ();
+    const auto bytes = (int)std::min (size, (size_t)std::numeric_limits<int>::max ());
 
     const bool accepted = Params::readStateBlob (data, bytes) != nullptr;
-    fixture.processor().setStateInformation (data, bytes);
+    fixture.processor ().setStateInformation (data, bytes);
     fixture.inputDone (accepted);
     return 0;
 }
