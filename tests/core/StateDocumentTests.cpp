@@ -369,3 +369,21 @@ TEST_F (StateDocument, LoadAdoptsTheDocumentsEditRevision)
     EXPECT_EQ (b ().getRevision (), 73);
     EXPECT_FALSE (b ().undoManager.canUndo ());
 }
+
+TEST_F (StateDocument, AStateRestoredBeforeTheStartUpMessageKeepsTheInitialStateAway)
+{
+    fillEverySection (*first, sampleFile.getFile ());
+    const auto saved = saveState (*first);
+
+    QuiravelmontAudioProcessor restoredEarly;
+    restoredEarly.setStateInformation (saved.getData (), (int)saved.getSize ());
+    runMessageLoop (5);
+
+    EXPECT_TRUE (restoredEarly.getParams ().wasStateRestored ());
+    EXPECT_FALSE (restoredEarly.getParams ().isInitialised ());
+    EXPECT_EQ (saveState (restoredEarly), saved);
+
+    // A processor that goes before its start-up message runs leaves the message nothing to do.
+    std::make_unique<QuiravelmontAudioProcessor> ().reset ();
+    runMessageLoop (5);
+}
