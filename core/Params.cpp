@@ -263,7 +263,17 @@ std::unique_ptr<juce::XmlElement> Params::parseStateText (const char* text, size
     if (std::memchr (text, 0, numBytes) != nullptr || !juce::CharPointer_UTF8::isValidString (text, (int)numBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, (int)numBytes));
+    // The framework's reader also loops for ever on a processing instruction followed by text inside
+    // an element. This program writes none but the declaration at the start, so text holding another
+    // one is refused.
+    const auto document = juce::String::fromUTF8 (text, (int)numBytes);
+    auto body = document.trimStart ();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    if (body.contains ("<?"))
+        return {};
+
+    return juce::parseXML (document);
 }
 
 void Params::migrateState (juce::ValueTree& tree)

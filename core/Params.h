@@ -36,8 +36,8 @@ public:
     void stampState (juce::ValueTree& state) const;
 
     // The document in a saved blob (the framework's XML-to-binary form), or null when the blob is
-    // damaged. The framework's XML reader can run past the end of text that is not valid UTF-8 and
-    // never return, so such text is refused before it is parsed.
+    // damaged. The framework's XML reader never returns on some damaged texts (bytes that are not
+    // UTF-8, a processing instruction followed by text), so such text is refused before it is parsed.
     static std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
     static std::unique_ptr<juce::XmlElement> parseStateText (const char* text, size_t numBytes);
 

@@ -334,6 +334,15 @@ TEST_F (StateDocument, DamagedBlobsLeaveThePreviousStateInPlace)
 
     const char validAfterNul[] = "<Quiravelmont/>\0<Quiravelmont/>";
     EXPECT_EQ (Params::parseStateText (validAfterNul, sizeof (validAfterNul) - 1), nullptr);
+
+    // A processing instruction followed by text inside an element once kept the reader going for ever;
+    // the declaration at the start is fine.
+    const juce::String instruction
+        = "<Quiravelmont><PARAM id=\"gain_I\" value=\"0.5\"/>\r<?xml version=\"1.0\"?>ue=\"0\"/>"
+          "</Quiravelmont>";
+    EXPECT_EQ (Params::parseStateText (instruction.toRawUTF8 (), instruction.getNumBytesAsUTF8 ()), nullptr);
+    const juce::String declared = "\n <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quiravelmont/>";
+    EXPECT_NE (Params::parseStateText (declared.toRawUTF8 (), declared.getNumBytesAsUTF8 ()), nullptr);
     EXPECT_NE (Params::parseStateText (validAfterNul, 15), nullptr);
 }
 
