@@ -1,0 +1,437 @@
+#include "synth/VoiceModule.h"
+
+#include "core/Params.h"
+#include "synth/OscillatorLoops.h"
+#include "synth/Synth.h"
+
+#include <cmath>
+
+namespace
+{
+    bool differs (float a, float b) noexcept
+    {
+        return std::abs (a - b) > 1.0e-5f * std::max ({ 1.0f, std::abs (a), std::abs (b) });
+    }
+
+    // The cross amount of an "Entangle AB" or "Entangle BA" value: odd around 0.5, -1..1.
+    float crossAmount (float v) noexcept
+    {
+        const auto x = 2.0f * v - 1.0f;
+        return std::abs (x) < 1.0e-6f ? 0.0f : x * x * x;
+    }
+
+    // The framework's envelope keeps its old rates when only the sample rate changes.
+    void setEnvelopeSampleRate (juce::ADSR& envelope, double sampleRate)
+    {
+        envelope.setSampleRate (sampleRate);
+        envelope.setParameters (envelope.getParameters());
+    }
+}
+
+VoiceModule::VoiceModule (Params& params, Synth& owner)
+    : sourceParams { &params.source (0), &params.source (1) },
+      sources { VoiceSource { params, 0 }, VoiceSource { params, 1 } },
+      modulators (&params.modulatorParams),
+      filters { VoiceFilter { &params.modulatorParams, 0 }, VoiceFilter { &params.modulatorParams, 1 } },
+      synth (owner),
+      modulatorParams (params.modulatorParams)
+{
+}
+
+VoiceModule::~VoiceModule() = default;
+
+void VoiceModule::prepare (double sampleRate, int blockSize, int numOutputChannels)
+{
+    setCurrentSampleRate (sampleRate);
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        sources[k].setSampleRate (sampleRate);
+        setEnvelopeSampleRate (sources[k].ampEnv, sampleRate);
+        filters[k].setSampleRate ((float) sampleRate);
+    }
+    modulators.setSampleRate (sampleRate);
+
+    preparedBlockSize = std::max (0, blockSize);
+    mixBuffer.setSize (std::max (1, numOutputChannels), preparedBlockSize, false, false, true);
+    sendBuffer.setSize (numSendChannels, preparedBlockSize, false, false, true);
+
+    setEnvelopeSampleRate (gate, sampleRate);
+}
+
+//==============================================================================
+void VoiceModule::noteStarted()
+{
+    modulators.timbre = 0.0f;
+
+    // Read before this voice reports itself active, which makes it the shown one.
+    const bool freshStart = sourceParams[0]->shownVoice.load (std::memory_order_relaxed) == -1;
+
+    inactiveReported = false;
+    released = false;
+    if (activeCallback)
+        activeCallback (voiceIndex, true);
+
+    startNote (currentlyPlayingNote.initialNote, currentlyPlayingNote.noteOnVelocity.as7BitInt(), freshStart);
+    playing = true;
+}
+
+void VoiceModule::startNote (int note, int velocity, bool freshStart)
+{
+    released = false;
+
+    int start = note;
+    const auto glideTime = portamento.load (std::memory_order_relaxed);
+    if (! freshStart && std::abs (glideTime) >= 1.0e-9f)
+    {
+        start = synth.lastNote;
+        glideStart = (float) start;
+        glideDistance = (float) (note - start);
+        glideStep = (float) controlPeriod / (float) getSampleRate() / glideTime;
+        glideProgress = 0.0f;
+    }
+    else
+    {
+        glideProgress = 1.0f;
+    }
+    synth.lastNote = note;
+
+    modulators.noteOn (start, velocity, modSources.data());
+    updateControl (true);
+    controlCountdown = controlPeriod;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        if (! playing && (bool) filters[k].enabled)
+            filters[k].resetForNote();
+        sources[k].noteOn (start, freshStart);
+    }
+
+    gate.noteOn();
+    entangledThisFrame = false;
+    entangleSources();
+}
+
+void VoiceModule::noteStopped (bool allowTailOff)
+{
+    modulators.noteOff();
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        sources[k].noteOff (allowTailOff);
+        if (! allowTailOff && (bool) sources[k].displayed)
+            sourceParams[k]->outputLevel.store (0.0f, std::memory_order_relaxed);
+    }
+
+    if (allowTailOff)
+    {
+        released = true;
+        gate.noteOff();
+        return;
+    }
+
+    gate.reset();
+    endNote();
+}
+
+void VoiceModule::noteTimbreChanged()
+{
+    modulators.timbre = (float) currentlyPlayingNote.timbre.as14BitInt() / 16383.0f;
+}
+
+void VoiceModule::reportInactive()
+{
+    if (inactiveReported)
+        return;
+    inactiveReported = true;
+    if (activeCallback)
+        activeCallback (voiceIndex, false);
+}
+
+void VoiceModule::endNote()
+{
+    released = false;
+    reportInactive();
+    clearCurrentNote();
+    playing = false;
+}
+
+//==============================================================================
+void VoiceModule::updateControl (bool force)
+{
+    ++controlSteps;
+
+    const auto bend = (float) currentlyPlayingNote.totalPitchbendInSemitones;
+    if (differs (bend, sources[0].noteBend) || differs (bend, sources[1].noteBend))
+        for (auto& source : sources)
+        {
+            source.noteBend = bend;
+            source.updatePitch();
+        }
+
+    const auto pressure = (float) currentlyPlayingNote.pressure.as14BitInt() / 16383.0f;
+    if (differs (pressure, modulators.notePressure))
+        modulators.notePressure = pressure;
+
+    modulators.getValues (modSources.data());
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        modulators.lfo[k].applyRateModulation (modSources.data());
+        sources[k].applyModulation (modSources.data(), force);
+        if ((bool) filters[k].enabled)
+            filters[k].applyModulation (modSources.data());
+    }
+
+    const auto table = modulatorParams.getCompiledRoutes();
+    updateEntangleTargets (table.get());
+}
+
+void VoiceModule::updateEntangleTargets (const ModulatorParams::CompiledRoutesDense* table) noexcept
+{
+    constexpr std::uint8_t angleTarget = 36, abTarget = 37, baTarget = 38;
+    const auto* values = modSources.data();
+
+    const auto angle = ModulatorParams::applyModulation (table, angleTarget, entangleAngle.load (std::memory_order_relaxed), values);
+    if (std::abs (angle - lastAngleInput) > 1.0e-4f)
+    {
+        lastAngleInput = angle;
+        entangle.setAngle (angle);
+    }
+
+    const auto ab = ModulatorParams::applyModulation (table, abTarget, entangleAB.load (std::memory_order_relaxed), values);
+    if (std::abs (ab - lastABInput) > 1.0e-4f)
+    {
+        lastABInput = ab;
+        crossAB = crossAmount (ab);
+    }
+
+    const auto ba = ModulatorParams::applyModulation (table, baTarget, entangleBA.load (std::memory_order_relaxed), values);
+    if (std::abs (ba - lastBAInput) > 1.0e-4f)
+    {
+        lastBAInput = ba;
+        crossBA = crossAmount (ba);
+    }
+
+    entangle.updateCrossGains (crossAB, crossBA, sources[0].timeStep, sources[1].timeStep);
+}
+
+//==============================================================================
+void VoiceModule::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (! isActive() || preparedBlockSize <= 0)
+        return;
+
+    const int channels = std::min (output.getNumChannels(), mixBuffer.getNumChannels());
+
+    // A host block longer than the prepared size is rendered in pieces that fit the buffers.
+    while (numSamples > 0 && isActive())
+    {
+        const int piece = std::min (numSamples, preparedBlockSize);
+        for (int ch = 0; ch < mixBuffer.getNumChannels(); ++ch)
+            mixBuffer.clear (ch, 0, piece);
+
+        juce::dsp::AudioBlock<float> mixBlock (mixBuffer);
+        int done = 0;
+        while (done < piece && isActive())
+        {
+            const int n = std::min (controlCountdown, piece - done);
+            controlCountdown -= n;
+            if (controlCountdown == 0)
+            {
+                updateControl (false);
+                controlCountdown = controlPeriod;
+            }
+            renderChunk (mixBlock.getSubBlock ((size_t) done, (size_t) n), n);
+            done += n;
+        }
+
+        for (int ch = 0; ch < channels; ++ch)
+            output.addFrom (ch, startSample, mixBuffer, ch, 0, piece);
+
+        startSample += piece;
+        numSamples -= piece;
+    }
+}
+
+void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSamples)
+{
+    std::array<float*, numSendChannels> sends {};
+    for (int c = 0; c < numSendChannels; ++c)
+    {
+        sends[(size_t) c] = sendBuffer.getWritePointer (c);
+        juce::FloatVectorOperations::clear (sends[(size_t) c], numSamples);
+    }
+
+    if (glideProgress < 1.0f)
+    {
+        // A glide whose time was set to zero while it ran ends at once.
+        float pitch = glideStart + glideDistance;
+        if (portamento.load (std::memory_order_relaxed) > 0.0f)
+        {
+            pitch = glideStart + glideDistance * glideProgress;
+            glideProgress += glideStep * (float) numSamples / (float) controlPeriod;
+            if (glideProgress >= 1.0f)
+                pitch = glideStart + glideDistance;
+        }
+        else
+        {
+            glideProgress = 1.0f;
+        }
+
+        for (auto& source : sources)
+        {
+            source.note = pitch;
+            source.updatePitch();
+        }
+    }
+
+    for (auto& source : sources)
+        OscillatorLoops::render (source, sends.data(), numSamples);
+
+    if (entangleContinuous.load (std::memory_order_relaxed) || entangleMode.load (std::memory_order_relaxed) == 2)
+    {
+        if (sources[0].sliceIndex > 8 && sources[1].sliceIndex > 8)
+        {
+            if (! entangledThisFrame)
+            {
+                entangledThisFrame = true;
+                entangleSources();
+            }
+        }
+        else
+        {
+            entangledThisFrame = false;
+        }
+    }
+
+    juce::dsp::AudioBlock<float> pairA (sends.data(), 2, (size_t) numSamples);
+    juce::dsp::AudioBlock<float> pairB (sends.data() + 2, 2, (size_t) numSamples);
+    const auto mixChannels = mixChunk.getNumChannels();
+
+    const auto addPair = [&] (const juce::dsp::AudioBlock<float>& pair) {
+        for (size_t c = 0; c < mixChannels; ++c)
+            juce::FloatVectorOperations::add (mixChunk.getChannelPointer (c), pair.getChannelPointer (c), numSamples);
+    };
+
+    if (filterRoute.load (std::memory_order_relaxed) == 0)
+    {
+        filters[0].process (pairA, 0, numSamples);
+        filters[1].process (pairB, 0, numSamples);
+        addPair (pairA);
+        addPair (pairB);
+    }
+    else
+    {
+        filters[0].process (pairA, 0, numSamples);
+        filters[1].process (pairA, 0, numSamples);
+        addPair (pairA);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = gate.getNextSample();
+        for (size_t c = 0; c < mixChannels; ++c)
+            mixChunk.getChannelPointer (c)[i] *= g;
+    }
+
+    publishLevels();
+
+    if (! gate.isActive())
+        endNote();
+}
+
+void VoiceModule::publishLevels() noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+        if ((bool) sources[k].displayed && (bool) sources[k].enabled)
+            sourceParams[k]->outputLevel.store (sources[k].active ? sources[k].level : 0.0f, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void VoiceModule::updateGateEnvelope()
+{
+    const bool enabledI = sources[0].enabled, enabledII = sources[1].enabled;
+    float attack, release;
+    if (enabledI && enabledII)
+    {
+        attack = std::min ((float) sources[0].envAttack, (float) sources[1].envAttack);
+        release = std::max ((float) sources[0].envRelease, (float) sources[1].envRelease);
+    }
+    else
+    {
+        const auto& source = enabledI ? sources[0] : sources[1];
+        attack = source.envAttack;
+        release = source.envRelease;
+    }
+    gate.setParameters ({ attack, 0.0f, 1.0f, release });
+}
+
+void VoiceModule::setDisplayed (bool shown)
+{
+    displayed = shown;
+    for (auto& source : sources)
+        source.displayed = shown;
+}
+
+//==============================================================================
+void VoiceModule::entangleSources() noexcept
+{
+    const auto mode = entangleMode.load (std::memory_order_relaxed);
+    if (mode == 0 || ! sources[0].active || ! sources[1].active)
+        return;
+
+    auto& one = sources[0];
+    auto& two = sources[1];
+
+    if (mode == 1)
+    {
+        const auto c = entangle.cosAngle, s = entangle.sinAngle;
+        const auto kind = entangle.kind;
+        if (kind == 0)
+            return;
+
+        for (auto [a, b] : { std::pair { one.real.data(), two.real.data() }, std::pair { one.imag.data(), two.imag.data() } })
+            for (int k = 0; k < waveSize; ++k)
+            {
+                const auto x = a[k], y = b[k];
+                if (kind == 1)
+                {
+                    a[k] = y;
+                    b[k] = -x;
+                }
+                else if (kind == 2)
+                {
+                    a[k] = -y;
+                    b[k] = x;
+                }
+                else
+                {
+                    a[k] = c * x + s * y;
+                    b[k] = c * y - s * x;
+                }
+            }
+        return;
+    }
+
+    if (! entangle.crossActiveI && ! entangle.crossActiveII)
+        return;
+
+    for (size_t k = 0; k < (size_t) waveSize; ++k)
+    {
+        const auto intensityI = one.real[k] * one.real[k] + one.imag[k] * one.imag[k];
+        const auto intensityII = two.real[k] * two.real[k] + two.imag[k] * two.imag[k];
+
+        const auto rotate = [] (float& re, float& im, float phi) {
+            const auto cs = std::cos (phi), sn = std::sin (phi);
+            const auto r = re;
+            re = cs * r - sn * im;
+            im = sn * r + cs * im;
+        };
+
+        if (entangle.crossActiveI)
+            rotate (one.real[k], one.imag[k], entangle.crossGainI * intensityII);
+        if (entangle.crossActiveII)
+            rotate (two.real[k], two.imag[k], entangle.crossGainII * intensityI);
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "synth/VoiceStandIns.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+class Params;
+class SourceParams;
+class Synth;
+
+// One voice of the synthesizer: an MPE note played through two simulated sources, two filters and a
+// gate envelope. It runs a control step every 100 samples of its own rendering (modulation sources,
+// the compiled modulation table, pitch bend, entangling coefficients) and renders in chunks that end
+// on those steps.
+//
+// Rendering, note starts and stops run on the audio thread (hard stops also on the thread that changes
+// the voice count or stops all notes, under the synthesizer's voice lock). Parameter callbacks write
+// the settings below from whatever thread sets a parameter; each is one relaxed atomic.
+class alignas (64) VoiceModule : public juce::MPESynthesiserVoice
+{
+public:
+    static constexpr int controlPeriod = 100;
+    static constexpr int numSendChannels = 4;
+
+    VoiceModule (Params& params, Synth& owner);
+    ~VoiceModule() override;
+
+    VoiceModule (const VoiceModule&) = delete;
+    VoiceModule& operator= (const VoiceModule&) = delete;
+
+    // Before audio runs: sample rates, buffers for blocks of up to blockSize samples.
+    void prepare (double sampleRate, int blockSize, int numOutputChannels);
+
+    // The framework's note callbacks.
+    void noteStarted() override;
+    void noteStopped (bool allowTailOff) override;
+    void notePressureChanged() override {}
+    void notePitchbendChanged() override {}
+    void noteTimbreChanged() override;
+    void noteKeyStateChanged() override {}
+
+    void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    void renderNextBlock (juce::AudioBuffer<double>&, int, int) override {}
+
+    // Starts (or, on a sounding voice, restarts legato) a note: glide, modulators, a forced control
+    // step, the sources and the gate.
+    void startNote (int note, int velocity, bool freshStart);
+
+    // Replaces the current note and nothing else.
+    void setCurrentNote (const juce::MPENote& note) { currentlyPlayingNote = note; }
+
+    // The control step; forced at note start so that every target is converted.
+    void updateControl (bool force);
+
+    // Renders at most one control period into the given window of the mix buffer.
+    void renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSamples);
+
+    // Attack and release of the gate from the enabled sources' envelopes.
+    void updateGateEnvelope();
+
+    // This voice is the shown one (set by the synthesizer).
+    void setDisplayed (bool shown);
+
+    // Couples the two sources' waves by the entangling mode.
+    void entangleSources() noexcept;
+
+    //==========================================================================
+    // Settings written by the parameter connections.
+    std::atomic<float> portamento { 0.0f };
+    std::atomic<int> filterRoute { 0 }; // 0 parallel, 1 serial
+    std::atomic<int> entangleMode { 0 }; // 0 Off, 1 Beam, 2 Cross
+    std::atomic<bool> entangleContinuous { false };
+    std::atomic<float> entangleAngle { 0.7f };
+    std::atomic<float> entangleAB { 0.3f };
+    std::atomic<float> entangleBA { 0.3f };
+
+    // Written once by the synthesizer after construction.
+    int voiceIndex = -1;
+    std::function<void (int, bool)> activeCallback;
+
+    // Parts of the voice.
+    std::array<SourceParams*, 2> sourceParams;
+    std::array<VoiceSource, 2> sources;
+    VoiceModulators modulators;
+    std::array<VoiceFilter, 2> filters;
+    EntangleCoefficients entangle;
+    alignas (64) std::array<float, ModulatorParams::numSources> modSources {};
+
+    // State the synthesizer reads (audio thread, or under its voice lock).
+    bool isPlaying() const noexcept { return playing; }
+    bool isReleased() const noexcept { return released; }
+    bool isDisplayed() const noexcept { return displayed; }
+    float getGlideProgress() const noexcept { return glideProgress; }
+    int getControlCountdown() const noexcept { return controlCountdown; }
+    const juce::ADSR& getGate() const noexcept { return gate; }
+
+    // Counts control steps, for tests of the chunking.
+    int controlSteps = 0;
+
+private:
+    void reportInactive();
+    void endNote();
+    void updateEntangleTargets (const ModulatorParams::CompiledRoutesDense* table) noexcept;
+    void publishLevels() noexcept;
+
+    Synth& synth;
+    ModulatorParams& modulatorParams;
+
+    juce::AudioBuffer<float> mixBuffer;
+    juce::AudioBuffer<float> sendBuffer;
+    int preparedBlockSize = 0;
+
+    juce::ADSR gate;
+    int controlCountdown = controlPeriod;
+    bool playing = false;
+    bool released = false;
+    bool displayed = false;
+    bool inactiveReported = false;
+    bool entangledThisFrame = false;
+
+    float glideStart = 0.0f;
+    float glideDistance = 0.0f;
+    float glideProgress = 1.0f;
+    float glideStep = 0.0f;
+
+    float lastAngleInput = -1.0f;
+    float lastABInput = -1.0f, crossAB = 0.3f;
+    float lastBAInput = -1.0f, crossBA = 0.3f;
+};
