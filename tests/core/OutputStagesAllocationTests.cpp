@@ -5,18 +5,22 @@
 #include <cstdlib>
 #include <new>
 
-// Counts the allocations made on the calling thread while a test has counting switched on. The
-// global allocation functions of this test program are replaced for that; everything else about them
-// is the C library's.
+#include "support/AllocationCounter.h"
+
+// The one replacement of the global allocation functions in this test program: each allocation made
+// while counting is on adds one to the calling thread's count.
+namespace AllocationCounting
+{
+    thread_local bool counting = false;
+    thread_local int counted = 0;
+}
+
 namespace
 {
-    thread_local bool countingAllocations = false;
-    thread_local int allocationsCounted = 0;
-
     void* allocate (std::size_t size)
     {
-        if (countingAllocations)
-            ++allocationsCounted;
+        if (AllocationCounting::counting)
+            ++AllocationCounting::counted;
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
@@ -24,25 +28,14 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        if (countingAllocations)
-            ++allocationsCounted;
+        if (AllocationCounting::counting)
+            ++AllocationCounting::counted;
         const auto align = (std::size_t) alignment;
         const auto rounded = (size + align - 1) / align * align;
         if (auto* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
             return p;
         throw std::bad_alloc();
     }
-
-    struct ScopedAllocationCounter
-    {
-        ScopedAllocationCounter()
-        {
-            allocationsCounted = 0;
-            countingAllocations = true;
-        }
-        ~ScopedAllocationCounter() { countingAllocations = false; }
-        int count() const { return allocationsCounted; }
-    };
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
