@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(juce-modules-source cmake ninja-build g++ pkg-config ccache libfftw3-dev python3
+packages=(juce-modules-source cmake ninja-build g++ pkg-config ccache libfftw3-dev libsleef-dev python3
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth libgl1-mesa-dri mesa-utils imagemagick x11-apps sox libsox-fmt-mp3)
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// Transcendental functions over whole arrays, vectorised (SLEEF, within 1 ulp of the exact result).
+// The baseline build uses 4-wide SSE code; machines with AVX2 and FMA get 8-wide code, chosen once at
+// start-up. Input and output may be the same array. Nothing here allocates, locks or waits.
+namespace VectorMath
+{
+    void tanh (const float* in, float* out, int count) noexcept;
+    void exp (const float* in, float* out, int count) noexcept;
+    void log (const float* in, float* out, int count) noexcept;
+    // out[i] = in[i] ^ exponent.
+    void pow (const float* in, float exponent, float* out, int count) noexcept;
+
+    // cosOut[i] = cos (scale × x[i]), sinOut[i] = sin (scale × x[i]); the product is rounded to float
+    // first, as a scalar loop would.
+    void sincosScaled (const float* x, float scale, float* cosOut, float* sinOut, int count) noexcept;
+
+    inline void tanh (float* values, int count) noexcept
+    {
+        tanh (values, values, count);
+    }
+
+    // True when the 8-wide code is in use on this machine.
+    bool usesWideCode () noexcept;
+
+    // For tests of both widths: false selects the baseline code, true the 8-wide code where the
+    // machine has it. Not for use while other threads call these functions.
+    void selectWideCode (bool wanted) noexcept;
+} // namespace VectorMath

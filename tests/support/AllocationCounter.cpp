@@ -1,0 +1,82 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace AllocationCounting
+{
+    thread_local bool counting = false;
+    thread_local int counted = 0;
+} // namespace AllocationCounting
+
+namespace
+{
+    void* allocate (std::size_t size)
+    {
+        if (AllocationCounting::counting)
+            ++AllocationCounting::counted;
+        if (auto* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+        throw std::bad_alloc ();
+    }
+
+    void* allocateAligned (std::size_t size, std::align_val_t alignment)
+    {
+        if (AllocationCounting::counting)
+            ++AllocationCounting::counted;
+        const auto align = (std::size_t)alignment;
+        const auto rounded = (size + align - 1) / align * align;
+        if (auto* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
+            return p;
+        throw std::bad_alloc ();
+    }
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}

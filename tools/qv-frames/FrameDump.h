@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+// The frame dump: one source engine of source I, started by a note on an idle source with no
+// modulation routes at host tempo 120, run for a number of frames from a case given as JSON:
+//
+//   {"params": {"<parameter ID>": value, ...}, "initial_re": [512], "initial_im": [512],
+//    "potentials": [[position, type], ...], "n_frames": n, "sample_rate": sr, "note": midiNote}
+//
+// Parameter values are in each parameter's own range (choice index, 0 or 1 for switches, the number
+// otherwise); parameters not named keep their defaults. The answer is
+//
+//   {"frames": [{"re": [512], "im": [512], "frame": [512]}, ...]}
+//
+// where frame 0 is the one the note start computes at once, each further frame the next twenty
+// slices, "re" and "im" the wave after slice 6 and "frame" what slice 18 writes (the left plane).
+// Numbers carry 9 significant digits, so float32 values read back exactly.
+namespace FrameDump
+{
+    struct Result
+    {
+        bool ok = false;
+        juce::String error; // one line, when not ok
+        std::string json;
+    };
+
+    Result run (const juce::String& caseJson);
+} // namespace FrameDump
