@@ -1,0 +1,362 @@
+#include "synth/VoiceFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    bool differsRelative (float a, float b) noexcept
+    {
+        return std::abs (a - b) > 1.0e-5f * std::max ({ 1.0f, std::abs (a), std::abs (b) });
+    }
+}
+
+VoiceFilter::VoiceFilter (int index, const ModulatorParams* modulationParams)
+    : filterIndex (index)
+    , modulation (modulationParams)
+{
+    ladderTune = std::sqrt (juce::jlimit (0.0001f, 1.0f, 12.5f / sampleRate));
+}
+
+float VoiceFilter::hzForNote (float note) noexcept
+{
+    return 440.0f * std::pow (2.0f, (note - 69.0f) / 12.0f);
+}
+
+float VoiceFilter::biquadQ (float qValue) noexcept
+{
+    return std::max (qValue * qValue * qValue * 24.99f + 0.01f, 0.000001f);
+}
+
+void VoiceFilter::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = (float)newSampleRate;
+    ladderTune = std::sqrt (juce::jlimit (0.0001f, 1.0f, 12.5f / sampleRate));
+    cutoffMaxStep = 1.0f / (sampleRate * 0.0002f);
+    takeType ();
+    updateCoefficients ();
+}
+
+void VoiceFilter::takeType () noexcept
+{
+    const auto newType = type.load (std::memory_order_relaxed);
+    if (newType == activeType)
+        return;
+
+    // Both paths keep their state, so the one that becomes active resumes where it was left.
+    activeType = newType;
+    ladder = isLadder (newType);
+    updateCoefficients ();
+}
+
+void VoiceFilter::applyModulation (const float* modSources, const ModulatorParams::CompiledRoutesDense* table) noexcept
+{
+    if (!isEnabled ())
+        return;
+
+    takeType ();
+
+    const auto cutoffTargetIndex = (std::uint8_t) (firstCutoffTarget + 2 * filterIndex);
+    const auto cutoff = ModulatorParams::applyModulation (
+        table, cutoffTargetIndex, cutoffBase.load (std::memory_order_relaxed), modSources);
+    if (std::abs (cutoff - lastCutoffInput) > 1.0e-4f)
+    {
+        lastCutoffInput = cutoff;
+        cutoffTarget = noteForCutoff (cutoff);
+    }
+
+    const auto qValue = ModulatorParams::applyModulation (
+        table, (std::uint8_t) (cutoffTargetIndex + 1), qBase.load (std::memory_order_relaxed), modSources);
+    if (std::abs (qValue - lastQInput) > 1.0e-4f)
+    {
+        lastQInput = q = qValue;
+        updateCoefficients ();
+    }
+}
+
+void VoiceFilter::applyModulation (const float* modSources) noexcept
+{
+    if (modulation == nullptr)
+        return applyModulation (modSources, nullptr);
+
+    const auto table = modulation->getCompiledRoutes ();
+    applyModulation (modSources, table.get ());
+}
+
+void VoiceFilter::resetForNote () noexcept
+{
+    takeType ();
+    if (std::isfinite (cutoffTarget) && differsRelative (coeffNote, cutoffTarget))
+    {
+        cutoffNote = coeffNote = cutoffTarget;
+        updateCoefficients ();
+    }
+
+    z1L = z2L = z1R = z2R = 0.0f;
+    ladderState[0] = ladderState[1] = LadderState {};
+}
+
+//==============================================================================
+void VoiceFilter::glide () noexcept
+{
+    if (std::isfinite (cutoffTarget) && differsRelative (cutoffTarget, cutoffNote))
+    {
+        const auto difference = cutoffTarget - cutoffNote;
+        cutoffNote += juce::jlimit (-cutoffMaxStep, cutoffMaxStep, difference);
+    }
+
+    if (differsRelative (coeffNote, cutoffNote))
+    {
+        coeffNote = cutoffNote;
+        updateCoefficients ();
+    }
+}
+
+void VoiceFilter::updateCoefficients () noexcept
+{
+    if (ladder)
+        updateLadderCoefficients ();
+    else
+        updateBiquadCoefficients ();
+}
+
+void VoiceFilter::updateBiquadCoefficients () noexcept
+{
+    if (!(coeffNote > 0.0f))
+        return;
+
+    const auto f0 = hzForNote (coeffNote);
+    const auto fc = f0 < 0.000001f ? 0.000001f : std::min (f0, sampleRate * 0.5f * 0.999999f);
+    const auto w0 = juce::MathConstants<float>::twoPi * fc / sampleRate;
+    const auto cs = std::cos (w0);
+    const auto sn = std::sin (w0);
+    const auto alpha = sn / (2.0f * biquadQ (q));
+    const auto a0 = 1.0f + alpha;
+
+    float nb0 = 1.0f, nb1 = 0.0f, nb2 = 0.0f;
+    switch (activeType)
+    {
+    case lowPass:
+        nb0 = nb2 = (1.0f - cs) / 2.0f;
+        nb1 = 1.0f - cs;
+        break;
+    case highPass:
+        nb0 = nb2 = (1.0f + cs) / 2.0f;
+        nb1 = -(1.0f + cs);
+        break;
+    case bandPass:
+        nb0 = alpha;
+        nb1 = 0.0f;
+        nb2 = -alpha;
+        break;
+    case notch:
+        nb0 = nb2 = 1.0f;
+        nb1 = -2.0f * cs;
+        break;
+    case resonance:
+        nb0 = sn / 2.0f;
+        nb1 = 0.0f;
+        nb2 = -sn / 2.0f;
+        break;
+    default:
+        return; // not a biquad type: keep what is there
+    }
+
+    b0 = nb0 / a0;
+    b1 = nb1 / a0;
+    b2 = nb2 / a0;
+    a1 = -2.0f * cs / a0;
+    a2 = (1.0f - alpha) / a0;
+}
+
+void VoiceFilter::updateLadderCoefficients () noexcept
+{
+    const auto t = juce::jlimit (0.0f, 0.99f, (coeffNote * 0.90193f + 7.29f) / 127.0f);
+    const auto qq = ladderResonance (q);
+
+    // The polynomial stands for exp (L / 32); it is part of this filter's tuning.
+    const auto L = -std::log (ladderTune) * t;
+    const auto p = ((0.0000059490530f * L + 0.00048274797f) * L + 0.031261317f) * L + 0.99999636f;
+    const auto p2 = p * p, p4 = p2 * p2, p8 = p4 * p4, p16 = p8 * p8;
+    const auto w = p16 * p16 * ladderTune;
+
+    const auto dw = (1.0f - qq) * w * w;
+    const auto d = dw * dw + w * w;
+    g = ((0.3f * d - 0.74375f) * d + 1.25f) * d;
+    oneMinusG = 1.0f - g;
+    k = (((-0.164f - 0.069f * g) * g + 0.108f) * g + 1.4f) * qq;
+    k2 = k * k;
+}
+
+//==============================================================================
+void VoiceFilter::process (float* left, float* right, int numSamples) noexcept
+{
+    if (!isEnabled () || numSamples <= 0)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    takeType ();
+
+    if (ladder && glideSettled ())
+    {
+        processLadderPair (left, right, numSamples);
+    }
+    else if (ladder)
+    {
+        // One channel after the other: the cutoff glide runs on through the right channel's pass.
+        processLadder (left, numSamples, ladderState[0]);
+        processLadder (right, numSamples, ladderState[1]);
+    }
+    else
+    {
+        processBiquad (left, right, numSamples);
+    }
+}
+
+void VoiceFilter::process (juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept
+{
+    jassert (block.getNumChannels () >= 2 && startSample + numSamples <= block.getNumSamples ());
+    process (block.getChannelPointer (0) + startSample, block.getChannelPointer (1) + startSample, (int)numSamples);
+}
+
+void VoiceFilter::processBiquad (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        glide ();
+
+        const auto xl = left[i];
+        const auto yl = b0 * xl + z1L;
+        z1L = b1 * xl + z2L - a1 * yl;
+        z2L = b2 * xl - a2 * yl;
+        left[i] = yl;
+
+        const auto xr = right[i];
+        const auto yr = b0 * xr + z1R;
+        z1R = b1 * xr + z2R - a1 * yr;
+        z2R = b2 * xr - a2 * yr;
+        right[i] = yr;
+    }
+}
+
+void VoiceFilter::processLadder (float* samples, int numSamples, LadderState& s) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        glide ();
+        samples[i] = ladderSample (samples[i], s);
+    }
+}
+
+void VoiceFilter::processLadderPair (float* left, float* right, int numSamples) noexcept
+{
+    // With the cutoff at rest the channels do not depend on each other's pass, and running both in
+    // one loop lets their two dependency chains overlap.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = ladderSample (left[i], ladderState[0]);
+        right[i] = ladderSample (right[i], ladderState[1]);
+    }
+}
+
+bool VoiceFilter::glideSettled () const noexcept
+{
+    const auto following = std::isfinite (cutoffTarget) && differsRelative (cutoffTarget, cutoffNote);
+    return !following && !differsRelative (coeffNote, cutoffNote);
+}
+
+float VoiceFilter::ladderSample (float x, LadderState& s) const noexcept
+{
+    const auto gIn = 0.25f * k2 + 0.18f;
+    const auto softClip = [] (float v)
+    {
+        const auto c = juce::jlimit (-1.0f, 1.0f, v);
+        return c - c * c * c * (1.0f / 3.0f);
+    };
+
+    // First half step: the previous input against the previous output.
+    const auto in1 = gIn * s.prevIn - k * s.feedback;
+    const auto e1 = juce::jlimit (-1.0f, 1.0f, 0.062f * in1 * in1 + 0.993f * s.level);
+    const auto drive1 = (1.0f - e1 + 0.5f * e1 * e1) * in1;
+    const auto y1a = g * drive1 + oneMinusG * s.y1;
+    const auto y2a = g * (y1a + 0.3f * s.y1) + oneMinusG * s.y2;
+    const auto y3a = g * softClip (y2a + 0.3f * s.y2) + oneMinusG * s.y3;
+    const auto y4a = g * (y3a + 0.3f * s.y3) + oneMinusG * s.y4;
+    const auto out1 = y4a + 0.3f * s.y4;
+
+    // Second half step: this input against the first half step's output.
+    const auto in2 = gIn * x - k * out1;
+    const auto e2 = juce::jlimit (-1.0f, 1.0f, 0.062f * in2 * in2 + 0.993f * e1);
+    const auto drive2 = (1.0f - e2 + 0.5f * e2 * e2) * in2;
+    const auto y1b = g * drive2 + oneMinusG * y1a;
+    const auto D = y1b + 0.3f * y1a;
+    const auto y2b = g * D + oneMinusG * y2a;
+    const auto I = y2b + 0.3f * y2a;
+    const auto y3b = g * softClip (I) + oneMinusG * y3a;
+    const auto F = y3b + 0.3f * y3a;
+    const auto y4b = g * F + oneMinusG * y4a;
+    const auto out2 = y4b + 0.3f * y4a;
+
+    // Decimated low-pass of the two half steps.
+    const auto lp = 0.57f * (out1 + s.prevOut2) + 0.19f * (out2 + s.prevOut1) - 0.52f * s.lowpass;
+
+    float out = 0.0f;
+    switch (activeType)
+    {
+    case ladderLowPass24:
+        out = lp;
+        break;
+    case ladderHighPass12:
+        out = drive1 - 4.0f * (D + F) + 6.0f * I + lp;
+        break;
+    case ladderBandPass12:
+        out = 4.0f * (lp + I) - 8.0f * F;
+        break;
+    case ladderLowPass12:
+        out = I;
+        break;
+    case ladderNotch:
+        out = drive1 - 2.0f * D + I;
+        break;
+    case ladderBell:
+        out = 2.0f * (D - I);
+        break;
+    default:
+        break;
+    }
+
+    s.prevIn = x;
+    s.level = e2;
+    s.y1 = y1b;
+    s.y2 = y2b;
+    s.y3 = y3b;
+    s.y4 = y4b;
+    s.feedback = out2;
+    s.lowpass = lp;
+    s.prevOut2 = out2;
+    s.prevOut1 = out1;
+    return out * 4.0f;
+}
+
+//==============================================================================
+namespace FilterRouting
+{
+    void filterSends (
+        VoiceFilter& filterA, VoiceFilter& filterB, int route, float* const* sendChannels, int numSamples) noexcept
+    {
+        filterA.process (sendChannels[0], sendChannels[1], numSamples);
+        if (route == serial)
+            filterB.process (sendChannels[0], sendChannels[1], numSamples);
+        else
+            filterB.process (sendChannels[2], sendChannels[3], numSamples);
+    }
+
+    void addSendsToMix (int route, const float* const* sendChannels, float* const* mixChannels, int numMixChannels,
+        int numSamples) noexcept
+    {
+        const auto pairs = route == serial ? 1 : 2;
+        for (int c = 0; c < std::min (numMixChannels, 2); ++c)
+            for (int pair = 0; pair < pairs; ++pair)
+                juce::FloatVectorOperations::add (mixChannels[c], sendChannels[2 * pair + c], numSamples);
+    }
+}
