@@ -1,6 +1,9 @@
 #pragma once
 
-#include "synth/VoiceStandIns.h"
+#include "simulation/VoiceSource.h"
+
+#include <algorithm>
+#include <cmath>
 
 // The render loops of one source of one voice: they play the source's current frame as a single-cycle
 // wavetable oscillator, drive its simulation clock (one slice every `samplesPerSlice` samples), take

@@ -130,10 +130,7 @@ void Synth::setTempo (float bpm)
     forEachVoice ([bpm] (VoiceModule& voice) {
         for (size_t k = 0; k < 2; ++k)
         {
-            auto& source = voice.sources[k];
-            source.tempo = bpm;
-            source.updateAutoReinitRate();
-            source.updateTimeStep();
+            voice.sources[k].setTempo (bpm);
             voice.modulators.lfo[k].setTempo (bpm);
         }
     });
@@ -350,19 +347,19 @@ void Synth::connectParameters()
         });
     });
     entangleModeHandle = h.entangleMode_->addCallback ([this] (int mode) {
-        forEachVoice ([mode] (VoiceModule& v) { v.entangleMode.store (mode, std::memory_order_relaxed); });
+        forEachVoice ([mode] (VoiceModule& v) { v.entangler.setMode (mode); });
     });
     h.entangleContinuous_->setCallback ([this] (bool on) {
-        forEachVoice ([on] (VoiceModule& v) { v.entangleContinuous.store (on, std::memory_order_relaxed); });
+        forEachVoice ([on] (VoiceModule& v) { v.entangler.setContinuous (on); });
     });
     h.entangleAngle_->setCallback ([this] (float x) {
-        forEachVoice ([x] (VoiceModule& v) { v.entangleAngle.store (x, std::memory_order_relaxed); });
+        forEachVoice ([x] (VoiceModule& v) { v.entangler.setAngle (x); });
     });
     h.entangleAB_->setCallback ([this] (float x) {
-        forEachVoice ([x] (VoiceModule& v) { v.entangleAB.store (x, std::memory_order_relaxed); });
+        forEachVoice ([x] (VoiceModule& v) { v.entangler.setAB (x); });
     });
     h.entangleBA_->setCallback ([this] (float x) {
-        forEachVoice ([x] (VoiceModule& v) { v.entangleBA.store (x, std::memory_order_relaxed); });
+        forEachVoice ([x] (VoiceModule& v) { v.entangler.setBA (x); });
     });
 
     for (size_t index = 0; index < 2; ++index)

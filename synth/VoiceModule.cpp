@@ -13,13 +13,6 @@ namespace
         return std::abs (a - b) > 1.0e-5f * std::max ({ 1.0f, std::abs (a), std::abs (b) });
     }
 
-    // The cross amount of an "Entangle AB" or "Entangle BA" value: odd around 0.5, -1..1.
-    float crossAmount (float v) noexcept
-    {
-        const auto x = 2.0f * v - 1.0f;
-        return std::abs (x) < 1.0e-6f ? 0.0f : x * x * x;
-    }
-
     // The framework's envelope keeps its old rates when only the sample rate changes.
     void setEnvelopeSampleRate (juce::ADSR& envelope, double sampleRate)
     {
@@ -32,7 +25,7 @@ VoiceModule::VoiceModule (Params& params, Synth& owner)
     : sourceParams { &params.source (0), &params.source (1) },
       sources { VoiceSource { params, 0 }, VoiceSource { params, 1 } },
       modulators (&params.modulatorParams),
-      filters { VoiceFilter { &params.modulatorParams, 0 }, VoiceFilter { &params.modulatorParams, 1 } },
+      filters { VoiceFilter { 0, &params.modulatorParams }, VoiceFilter { 1, &params.modulatorParams } },
       synth (owner),
       modulatorParams (params.modulatorParams)
 {
@@ -48,7 +41,7 @@ void VoiceModule::prepare (double sampleRate, int blockSize, int numOutputChanne
     {
         sources[k].setSampleRate (sampleRate);
         setEnvelopeSampleRate (sources[k].ampEnv, sampleRate);
-        filters[k].setSampleRate ((float) sampleRate);
+        filters[k].setSampleRate (sampleRate);
     }
     modulators.setSampleRate (sampleRate);
 
@@ -62,7 +55,7 @@ void VoiceModule::prepare (double sampleRate, int blockSize, int numOutputChanne
 //==============================================================================
 void VoiceModule::noteStarted()
 {
-    modulators.timbre = 0.0f;
+    modulators.setTimbre (0.0f);
 
     // Read before this voice reports itself active, which makes it the shown one.
     const bool freshStart = sourceParams[0]->shownVoice.load (std::memory_order_relaxed) == -1;
@@ -102,14 +95,13 @@ void VoiceModule::startNote (int note, int velocity, bool freshStart)
 
     for (size_t k = 0; k < 2; ++k)
     {
-        if (! playing && (bool) filters[k].enabled)
+        if (! playing && filters[k].isEnabled())
             filters[k].resetForNote();
         sources[k].noteOn (start, freshStart);
     }
 
     gate.noteOn();
-    entangledThisFrame = false;
-    entangleSources();
+    entangler.entangleAtNoteStart (wave (0), sources[0].active, wave (1), sources[1].active);
 }
 
 void VoiceModule::noteStopped (bool allowTailOff)
@@ -136,7 +128,7 @@ void VoiceModule::noteStopped (bool allowTailOff)
 
 void VoiceModule::noteTimbreChanged()
 {
-    modulators.timbre = (float) currentlyPlayingNote.timbre.as14BitInt() / 16383.0f;
+    modulators.setTimbre ((float) currentlyPlayingNote.timbre.as14BitInt() / 16383.0f);
 }
 
 void VoiceModule::reportInactive()
@@ -169,51 +161,19 @@ void VoiceModule::updateControl (bool force)
             source.updatePitch();
         }
 
-    const auto pressure = (float) currentlyPlayingNote.pressure.as14BitInt() / 16383.0f;
-    if (differs (pressure, modulators.notePressure))
-        modulators.notePressure = pressure;
-
+    modulators.updateNotePressure ((float) currentlyPlayingNote.pressure.as14BitInt() / 16383.0f);
     modulators.getValues (modSources.data());
 
+    const auto table = modulatorParams.getCompiledRoutes();
     for (size_t k = 0; k < 2; ++k)
     {
-        modulators.lfo[k].applyRateModulation (modSources.data());
+        modulators.lfo[k].applyRateModulation (modSources.data(), table.get());
         sources[k].applyModulation (modSources.data(), force);
-        if ((bool) filters[k].enabled)
-            filters[k].applyModulation (modSources.data());
+        if (filters[k].isEnabled())
+            filters[k].applyModulation (modSources.data(), table.get());
     }
 
-    const auto table = modulatorParams.getCompiledRoutes();
-    updateEntangleTargets (table.get());
-}
-
-void VoiceModule::updateEntangleTargets (const ModulatorParams::CompiledRoutesDense* table) noexcept
-{
-    constexpr std::uint8_t angleTarget = 36, abTarget = 37, baTarget = 38;
-    const auto* values = modSources.data();
-
-    const auto angle = ModulatorParams::applyModulation (table, angleTarget, entangleAngle.load (std::memory_order_relaxed), values);
-    if (std::abs (angle - lastAngleInput) > 1.0e-4f)
-    {
-        lastAngleInput = angle;
-        entangle.setAngle (angle);
-    }
-
-    const auto ab = ModulatorParams::applyModulation (table, abTarget, entangleAB.load (std::memory_order_relaxed), values);
-    if (std::abs (ab - lastABInput) > 1.0e-4f)
-    {
-        lastABInput = ab;
-        crossAB = crossAmount (ab);
-    }
-
-    const auto ba = ModulatorParams::applyModulation (table, baTarget, entangleBA.load (std::memory_order_relaxed), values);
-    if (std::abs (ba - lastBAInput) > 1.0e-4f)
-    {
-        lastBAInput = ba;
-        crossBA = crossAmount (ba);
-    }
-
-    entangle.updateCrossGains (crossAB, crossBA, sources[0].timeStep, sources[1].timeStep);
+    entangler.applyModulation (modSources.data(), table.get(), sources[0].timeStep, sources[1].timeStep);
 }
 
 //==============================================================================
@@ -289,21 +249,8 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
     for (auto& source : sources)
         OscillatorLoops::render (source, sends.data(), numSamples);
 
-    if (entangleContinuous.load (std::memory_order_relaxed) || entangleMode.load (std::memory_order_relaxed) == 2)
-    {
-        if (sources[0].sliceIndex > 8 && sources[1].sliceIndex > 8)
-        {
-            if (! entangledThisFrame)
-            {
-                entangledThisFrame = true;
-                entangleSources();
-            }
-        }
-        else
-        {
-            entangledThisFrame = false;
-        }
-    }
+    entangler.entangleAfterChunk (sources[0].sliceIndex, sources[1].sliceIndex, wave (0), sources[0].active, wave (1),
+                                  sources[1].active);
 
     juce::dsp::AudioBlock<float> pairA (sends.data(), 2, (size_t) numSamples);
     juce::dsp::AudioBlock<float> pairB (sends.data() + 2, 2, (size_t) numSamples);
@@ -316,15 +263,15 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
 
     if (filterRoute.load (std::memory_order_relaxed) == 0)
     {
-        filters[0].process (pairA, 0, numSamples);
-        filters[1].process (pairB, 0, numSamples);
+        filters[0].process (pairA, 0, (size_t) numSamples);
+        filters[1].process (pairB, 0, (size_t) numSamples);
         addPair (pairA);
         addPair (pairB);
     }
     else
     {
-        filters[0].process (pairA, 0, numSamples);
-        filters[1].process (pairA, 0, numSamples);
+        filters[0].process (pairA, 0, (size_t) numSamples);
+        filters[1].process (pairA, 0, (size_t) numSamples);
         addPair (pairA);
     }
 
@@ -375,63 +322,13 @@ void VoiceModule::setDisplayed (bool shown)
 }
 
 //==============================================================================
+ComplexWave VoiceModule::wave (int source) noexcept
+{
+    auto& s = sources[(size_t) source];
+    return { s.real.data(), s.imag.data() };
+}
+
 void VoiceModule::entangleSources() noexcept
 {
-    const auto mode = entangleMode.load (std::memory_order_relaxed);
-    if (mode == 0 || ! sources[0].active || ! sources[1].active)
-        return;
-
-    auto& one = sources[0];
-    auto& two = sources[1];
-
-    if (mode == 1)
-    {
-        const auto c = entangle.cosAngle, s = entangle.sinAngle;
-        const auto kind = entangle.kind;
-        if (kind == 0)
-            return;
-
-        for (auto [a, b] : { std::pair { one.real.data(), two.real.data() }, std::pair { one.imag.data(), two.imag.data() } })
-            for (int k = 0; k < waveSize; ++k)
-            {
-                const auto x = a[k], y = b[k];
-                if (kind == 1)
-                {
-                    a[k] = y;
-                    b[k] = -x;
-                }
-                else if (kind == 2)
-                {
-                    a[k] = -y;
-                    b[k] = x;
-                }
-                else
-                {
-                    a[k] = c * x + s * y;
-                    b[k] = c * y - s * x;
-                }
-            }
-        return;
-    }
-
-    if (! entangle.crossActiveI && ! entangle.crossActiveII)
-        return;
-
-    for (size_t k = 0; k < (size_t) waveSize; ++k)
-    {
-        const auto intensityI = one.real[k] * one.real[k] + one.imag[k] * one.imag[k];
-        const auto intensityII = two.real[k] * two.real[k] + two.imag[k] * two.imag[k];
-
-        const auto rotate = [] (float& re, float& im, float phi) {
-            const auto cs = std::cos (phi), sn = std::sin (phi);
-            const auto r = re;
-            re = cs * r - sn * im;
-            im = sn * r + cs * im;
-        };
-
-        if (entangle.crossActiveI)
-            rotate (one.real[k], one.imag[k], entangle.crossGainI * intensityII);
-        if (entangle.crossActiveII)
-            rotate (two.real[k], two.imag[k], entangle.crossGainII * intensityI);
-    }
+    entangler.entangle (wave (0), sources[0].active, wave (1), sources[1].active);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "synth/VoiceStandIns.h"
+#include "core/ModulatorParams.h"
+#include "simulation/VoiceSource.h"
+#include "synth/Entangler.h"
+#include "synth/VoiceFilter.h"
+#include "synth/VoiceModulators.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -69,15 +73,13 @@ public:
     // Couples the two sources' waves by the entangling mode.
     void entangleSources() noexcept;
 
+    // The two sources' complex waves, as the entangling sees them.
+    ComplexWave wave (int source) noexcept;
+
     //==========================================================================
     // Settings written by the parameter connections.
     std::atomic<float> portamento { 0.0f };
     std::atomic<int> filterRoute { 0 }; // 0 parallel, 1 serial
-    std::atomic<int> entangleMode { 0 }; // 0 Off, 1 Beam, 2 Cross
-    std::atomic<bool> entangleContinuous { false };
-    std::atomic<float> entangleAngle { 0.7f };
-    std::atomic<float> entangleAB { 0.3f };
-    std::atomic<float> entangleBA { 0.3f };
 
     // Written once by the synthesizer after construction.
     int voiceIndex = -1;
@@ -88,7 +90,7 @@ public:
     std::array<VoiceSource, 2> sources;
     VoiceModulators modulators;
     std::array<VoiceFilter, 2> filters;
-    EntangleCoefficients entangle;
+    Entangler entangler; // mode, continuous switch and the bases of the three entangling targets
     alignas (64) std::array<float, ModulatorParams::numSources> modSources {};
 
     // State the synthesizer reads (audio thread, or under its voice lock).
@@ -105,7 +107,6 @@ public:
 private:
     void reportInactive();
     void endNote();
-    void updateEntangleTargets (const ModulatorParams::CompiledRoutesDense* table) noexcept;
     void publishLevels() noexcept;
 
     Synth& synth;
@@ -121,14 +122,9 @@ private:
     bool released = false;
     bool displayed = false;
     bool inactiveReported = false;
-    bool entangledThisFrame = false;
 
     float glideStart = 0.0f;
     float glideDistance = 0.0f;
     float glideProgress = 1.0f;
     float glideStep = 0.0f;
-
-    float lastAngleInput = -1.0f;
-    float lastABInput = -1.0f, crossAB = 0.3f;
-    float lastBAInput = -1.0f, crossBA = 0.3f;
 };

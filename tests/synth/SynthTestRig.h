@@ -19,7 +19,25 @@ public:
     {
         EXPECT_TRUE (processor.setChannelLayoutOfBus (false, 0, layout));
         runMessageLoop(); // the default state reaches the engine through the parameter callbacks
+        for (int source = 0; source < 2; ++source)
+            loadPacket (params().source (source));
         processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    // A Gaussian wave packet moving round the frame, as the initial wave: its intensity is one lump
+    // per cycle, so the note's fundamental leads the spectrum.
+    static void loadPacket (SourceParams& source, double width = 24.0, double cycles = 3.0)
+    {
+        Utilities::WFTables wave (2);
+        const auto k = juce::MathConstants<double>::twoPi * cycles / waveSize;
+        for (int x = 0; x < waveSize; ++x)
+        {
+            const auto d = (x - waveSize / 2) / width;
+            const auto envelope = std::exp (-0.5 * d * d);
+            wave.frames[0][(size_t) x] = (float) (envelope * std::cos (k * x));
+            wave.frames[1][(size_t) x] = (float) (envelope * std::sin (k * x));
+        }
+        source.initialWave.store (Utilities::makeWFTables (wave));
     }
 
     Synth& synth() { return processor.getSynth(); }
