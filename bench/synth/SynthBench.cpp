@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 // A held chord of state.range(0) notes on as many voices, both sources on, resolution H, the default
-// sound otherwise, 48 kHz stereo in blocks of 512 samples. "realtime" is the render time as a
-// fraction of the time the audio lasts.
+// sound otherwise, 48 kHz stereo in blocks of 512 samples. Both initial waves are a Gaussian wave
+// packet, so that the simulation has a wave to evolve. "realtime" is the render time as a fraction of
+// the time the audio lasts.
 static void Synth_HeldChord (benchmark::State& state)
 {
     constexpr double sampleRate = 48000.0;
@@ -27,6 +29,17 @@ static void Synth_HeldChord (benchmark::State& state)
         set (juce::String ("enabledSource_") + source, 1.0f);
         set (juce::String ("simFramerate_") + source, 0.0f); // H
     }
+
+    Utilities::WFTables wave (2);
+    const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
+    for (int x = 0; x < waveSize; ++x)
+    {
+        const auto envelope = std::exp (-0.5 * std::pow ((x - waveSize / 2) / 24.0, 2.0));
+        wave.frames[0][(size_t) x] = (float) (envelope * std::cos (k * x));
+        wave.frames[1][(size_t) x] = (float) (envelope * std::sin (k * x));
+    }
+    for (int source = 0; source < 2; ++source)
+        params.source (source).initialWave.store (Utilities::makeWFTables (wave));
 
     processor.prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
