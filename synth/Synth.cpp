@@ -65,6 +65,16 @@ void Synth::prepare (double newSampleRate, int samplesPerBlock, int numOutputCha
     setMinimumRenderingSubdivisionSize (64, true);
 }
 
+void Synth::setCurrentPlaybackSampleRate (double newRate)
+{
+    juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
+    stopAllNotes();
+
+    const juce::ScopedLock sl (voicesLock);
+    for (auto* voice : voiceModules)
+        voice->setCurrentSampleRate (newRate);
+}
+
 //==============================================================================
 void Synth::stopAllNotes()
 {

@@ -31,6 +31,11 @@ public:
 
     void prepare (double sampleRate, int samplesPerBlock, int numOutputChannels);
 
+    // Stops every voice and tells the voices the new rate. Unlike the framework's own, it releases the
+    // instrument's notes outside the voice lock, so the two locks are always taken in the order the
+    // audio thread takes them (instrument, then voices).
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
     // Hard stop of every voice. Safe on any thread: it stops the voices under the voice lock.
     void stopAllNotes();
 
