@@ -274,6 +274,25 @@ TEST (Synth, VoiceEndsInTheFirstChunkWithAnIdleGate)
     rig.block (rig.blockSize, SynthRig::noteOff (60, 130));
     EXPECT_FALSE (rig.voice (index).isActive());
     EXPECT_EQ (rig.synth().getShownVoice(), -1);
+
+    // The left channel passes the output stages unchanged but for its gain.
+    EXPECT_GT (rig.peak (0, 130), 1.0e-4f);
+    for (int i = 130; i < rig.blockSize; ++i)
+        ASSERT_EQ (rig.channel (0)[i], 0.0f) << "sample " << i;
+}
+
+// With the voice count at 1 every note plays on voice 0.
+TEST (Synth, OneVoicePlaysEverythingOnVoiceZero)
+{
+    SynthRig rig;
+    rig.choose ("activeVoices_", 0);
+    ASSERT_EQ (rig.synth().getVoiceCount(), 1);
+    for (const int note : { 60, 64, 67 })
+    {
+        rig.block (rig.blockSize, SynthRig::noteOn (note));
+        EXPECT_EQ (rig.voicePlaying (note), 0);
+        EXPECT_EQ (rig.activeVoices(), 1);
+    }
 }
 
 // Blocks of one sample, of none and longer than prepared all render; the long one in full.
@@ -351,6 +370,8 @@ TEST (Synth, PendingEditsReachTheVoicesThatPlayTheSource)
     ASSERT_FALSE (rig.voice (without).sources[1].active);
 
     rig.params().source (1).pendingEditMode.store (2);
+    rig.block (0);
+    EXPECT_EQ (rig.params().source (1).pendingEditMode.load(), 0);
     rig.block (1);
     EXPECT_EQ (rig.params().source (1).pendingEditMode.load(), 0);
     for (const auto index : withSource)
