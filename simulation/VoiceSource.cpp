@@ -104,7 +104,7 @@ VoiceSource::VoiceSource (SourceParams& sourceModel, ModulatorParams& modulatorP
     lastModulationInput.fill (-1.0f);
 
     ampEnv.setSampleRate (44100.0);
-    setEnvelope (envAttack, envDecay, envSustain, envRelease);
+    ampEnv.setParameters ({ envAttack, envDecay, envSustain, envRelease });
     setFrameDefaults ();
 }
 
@@ -212,10 +212,22 @@ void VoiceSource::updateAutoReinitRate () noexcept
 
 void VoiceSource::updateStereoPlanes () noexcept
 {
-    const bool wasOn = twoPlanes;
-    const bool on = stereoPlanes && valueMode == 1;
+    wantTwoPlanes = stereoPlanes && valueMode == 1;
+}
+
+void VoiceSource::applyPendingSettings () noexcept
+{
+    if (envelopeChanged)
+    {
+        envelopeChanged = false;
+        ampEnv.setParameters ({ envAttack, envDecay, envSustain, envRelease });
+    }
+
+    const bool on = wantTwoPlanes;
+    if (on == twoPlanes)
+        return;
     twoPlanes = on;
-    if (on && !wasOn)
+    if (on)
     {
         // The right channel starts from the left frames rather than from whatever it last held.
         copyFrame (currentR, currentL);
@@ -232,13 +244,13 @@ void VoiceSource::updateUnipolar () noexcept
         || (valueMode != 1 && (mode == (int32_t)CombinedMode::intensity || mode == (int32_t)CombinedMode::softmax));
 }
 
-void VoiceSource::setEnvelope (float attack, float decay, float sustain, float release)
+void VoiceSource::setEnvelope (float attack, float decay, float sustain, float release) noexcept
 {
     envAttack = attack;
     envDecay = decay;
     envSustain = sustain;
     envRelease = release;
-    ampEnv.setParameters ({ attack, decay, sustain, release });
+    envelopeChanged = true;
 }
 
 //==============================================================================
@@ -282,6 +294,7 @@ void VoiceSource::reinitialise (bool force) noexcept
 
 void VoiceSource::noteOn (int noteNumber, bool startsFresh) noexcept
 {
+    applyPendingSettings ();
     freshStart = startsFresh;
     note = (float)noteNumber;
     if (!enabled)
@@ -310,6 +323,7 @@ void VoiceSource::noteOn (int noteNumber, bool startsFresh) noexcept
 
 void VoiceSource::noteOff (bool allowTail) noexcept
 {
+    applyPendingSettings ();
     if (allowTail)
     {
         ampEnv.noteOff ();
@@ -518,6 +532,7 @@ void VoiceSource::advanceReinitialisationClock (int numSamples) noexcept
 
 bool VoiceSource::takeNextFrame () noexcept
 {
+    applyPendingSettings ();
     if (!nextFrameReady)
         return false;
     if (reinitPending)
@@ -537,6 +552,7 @@ bool VoiceSource::takeNextFrame () noexcept
 
 void VoiceSource::runSlice (int slice) noexcept
 {
+    applyPendingSettings ();
     switch (slice)
     {
     case 0:

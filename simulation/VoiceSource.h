@@ -18,21 +18,21 @@ class ModulatorParams;
 // A value that one thread writes whole and another reads whole, without ordering: the engine's
 // settings, written by parameter callbacks on whatever thread sets a parameter and read by the slices
 // on the audio thread.
-template <typename T> class Relaxed
+template <typename T> class RelaxedAtomic
 {
 public:
-    constexpr Relaxed (T initial = T {}) noexcept
+    constexpr RelaxedAtomic (T initial = T {}) noexcept
         : value (initial)
     {
     }
 
-    Relaxed (const Relaxed&) = delete;
-    Relaxed& operator= (const Relaxed&) = delete;
+    RelaxedAtomic (const RelaxedAtomic&) = delete;
+    RelaxedAtomic& operator= (const RelaxedAtomic&) = delete;
 
     operator T () const noexcept { return value.load (std::memory_order_relaxed); }
     T get () const noexcept { return value.load (std::memory_order_relaxed); }
 
-    Relaxed& operator= (T v) noexcept
+    RelaxedAtomic& operator= (T v) noexcept
     {
         value.store (v, std::memory_order_relaxed);
         return *this;
@@ -71,9 +71,18 @@ public:
     // Resolution 0 (H), 1 (M) or 2 (L).
     void setSliceRate (int resolution) noexcept;
     void updateAutoReinitRate () noexcept;
+    // Asks for two planes or one; the audio thread changes over at its next `applyPendingSettings`.
     void updateStereoPlanes () noexcept;
     void updateUnipolar () noexcept;
-    void setEnvelope (float attack, float decay, float sustain, float release);
+    // Stores the envelope settings; the audio thread hands them to the envelope at its next
+    // `applyPendingSettings`.
+    void setEnvelope (float attack, float decay, float sustain, float release) noexcept;
+
+    // Audio thread: takes over the settings that change state the audio thread itself uses (the
+    // envelope's rates; turning the second plane on, which starts it from the left frames). Slices,
+    // note starts and stops and frame hand-offs call it; a render loop calls it before it reads the
+    // frames.
+    void applyPendingSettings () noexcept;
 
     // Loads the initial wave (forced, legato re-initialisation or a fresh start) or continues from the
     // shown voice's live wave.
@@ -120,84 +129,86 @@ public:
 
     //==========================================================================
     // Settings, written by the parameter connections.
-    Relaxed<bool> displayed { false };
-    Relaxed<bool> enabled { false };
+    RelaxedAtomic<bool> displayed { false };
+    RelaxedAtomic<bool> enabled { false };
     bool active = false;
     bool freshStart = false;
-    Relaxed<float> sampleRate { 0.0f };
-    Relaxed<float> tempo { 120.0f };
-    Relaxed<float> note { 60.0f };
-    Relaxed<float> pitchBase { 0.5f };
-    Relaxed<float> fineTune { 0.0f };
-    Relaxed<float> pitchWheel { 0.0f };
-    Relaxed<float> noteBend { 0.0f };
-    Relaxed<int32_t> valueMode { 0 };
-    Relaxed<int32_t> combinedMode { 0 };
-    Relaxed<int32_t> collapseMode { 0 };
-    Relaxed<int32_t> collapseShape { 0 };
-    Relaxed<bool> bandlimit { true };
-    Relaxed<bool> absValues { false };
-    Relaxed<bool> useImaginary { false };
-    Relaxed<bool> stereoPlanes { false };
-    Relaxed<float> speedBase { 0.0f };
-    Relaxed<bool> linkSpeed { false };
-    Relaxed<bool> simReverse { false };
-    Relaxed<float> timeStep { 0.05f };
-    Relaxed<float> resolutionScale { 1.0f };
-    Relaxed<int32_t> resolution { 1 }; // 0 H, 1 M, 2 L
-    Relaxed<float> kineticBase { 1.0f };
-    Relaxed<float> potentialBase { 1.0f };
-    Relaxed<int32_t> clipMode { 1 };
-    Relaxed<float> compressThreshold { 0.0f };
-    Relaxed<float> compressMakeup { 1.0f };
-    Relaxed<float> preGainBase { 0.0f };
-    Relaxed<float> postGain { 1.0f };
-    Relaxed<float> smoothBase { 0.0f };
-    Relaxed<float> waveDamp { 0.0f };
-    Relaxed<float> stretchBase { 0.0f };
-    Relaxed<float> warpBase { 0.0f };
-    Relaxed<float> fmDepthBase { 0.0f };
-    Relaxed<float> fmRatioBase { 0.0f };
-    Relaxed<float> widthBase { 0.0f };
-    Relaxed<float> stepsBase { 0.0f };
-    Relaxed<int32_t> edgeMode { 0 };
-    Relaxed<bool> noisyEdges { false };
-    Relaxed<bool> flipEdges { false };
-    Relaxed<int32_t> edgeFade { 0 };
-    Relaxed<bool> legatoReinit { true };
-    Relaxed<bool> autoReinit { false };
-    Relaxed<bool> autoReinitSync { true };
-    Relaxed<float> autoReinitTimeBase { 0.2f };
-    Relaxed<float> autoReinitSyncBase { 0.2f };
-    Relaxed<float> gainBase { 1.0f };
-    Relaxed<float> panBase { 0.5f };
-    Relaxed<float> sendA { 1.0f };
-    Relaxed<float> sendB { 0.0f };
-    Relaxed<bool> sendBActive { true };
-    Relaxed<float> envAttack { 0.005f };
-    Relaxed<float> envDecay { 0.2f };
-    Relaxed<float> envSustain { 1.0f };
-    Relaxed<float> envRelease { 0.05f };
+    RelaxedAtomic<float> sampleRate { 0.0f };
+    RelaxedAtomic<float> tempo { 120.0f };
+    RelaxedAtomic<float> note { 60.0f };
+    RelaxedAtomic<float> pitchBase { 0.5f };
+    RelaxedAtomic<float> fineTune { 0.0f };
+    RelaxedAtomic<float> pitchWheel { 0.0f };
+    RelaxedAtomic<float> noteBend { 0.0f };
+    RelaxedAtomic<int32_t> valueMode { 0 };
+    RelaxedAtomic<int32_t> combinedMode { 0 };
+    RelaxedAtomic<int32_t> collapseMode { 0 };
+    RelaxedAtomic<int32_t> collapseShape { 0 };
+    RelaxedAtomic<bool> bandlimit { true };
+    RelaxedAtomic<bool> absValues { false };
+    RelaxedAtomic<bool> useImaginary { false };
+    RelaxedAtomic<bool> stereoPlanes { false };
+    RelaxedAtomic<float> speedBase { 0.0f };
+    RelaxedAtomic<bool> linkSpeed { false };
+    RelaxedAtomic<bool> simReverse { false };
+    RelaxedAtomic<float> timeStep { 0.05f };
+    RelaxedAtomic<float> resolutionScale { 1.0f };
+    RelaxedAtomic<int32_t> resolution { 1 }; // 0 H, 1 M, 2 L
+    RelaxedAtomic<float> kineticBase { 1.0f };
+    RelaxedAtomic<float> potentialBase { 1.0f };
+    RelaxedAtomic<int32_t> clipMode { 1 };
+    RelaxedAtomic<float> compressThreshold { 0.0f };
+    RelaxedAtomic<float> compressMakeup { 1.0f };
+    RelaxedAtomic<float> preGainBase { 0.0f };
+    RelaxedAtomic<float> postGain { 1.0f };
+    RelaxedAtomic<float> smoothBase { 0.0f };
+    RelaxedAtomic<float> waveDamp { 0.0f };
+    RelaxedAtomic<float> stretchBase { 0.0f };
+    RelaxedAtomic<float> warpBase { 0.0f };
+    RelaxedAtomic<float> fmDepthBase { 0.0f };
+    RelaxedAtomic<float> fmRatioBase { 0.0f };
+    RelaxedAtomic<float> widthBase { 0.0f };
+    RelaxedAtomic<float> stepsBase { 0.0f };
+    RelaxedAtomic<int32_t> edgeMode { 0 };
+    RelaxedAtomic<bool> noisyEdges { false };
+    RelaxedAtomic<bool> flipEdges { false };
+    RelaxedAtomic<int32_t> edgeFade { 0 };
+    RelaxedAtomic<bool> legatoReinit { true };
+    RelaxedAtomic<bool> autoReinit { false };
+    RelaxedAtomic<bool> autoReinitSync { true };
+    RelaxedAtomic<float> autoReinitTimeBase { 0.2f };
+    RelaxedAtomic<float> autoReinitSyncBase { 0.2f };
+    RelaxedAtomic<float> gainBase { 1.0f };
+    RelaxedAtomic<float> panBase { 0.5f };
+    RelaxedAtomic<float> sendA { 1.0f };
+    RelaxedAtomic<float> sendB { 0.0f };
+    RelaxedAtomic<bool> sendBActive { true };
+    RelaxedAtomic<float> envAttack { 0.005f };
+    RelaxedAtomic<float> envDecay { 0.2f };
+    RelaxedAtomic<float> envSustain { 1.0f };
+    RelaxedAtomic<float> envRelease { 0.05f };
 
     //==========================================================================
     // Clocks and frame state (audio thread, apart from the slice timing the resolution sets).
     int32_t sliceIndex = 0;
-    Relaxed<int32_t> samplesPerSlice { 10 };
-    Relaxed<int32_t> sliceCountdown { 0 };
+    RelaxedAtomic<int32_t> samplesPerSlice { 10 };
+    RelaxedAtomic<int32_t> sliceCountdown { 0 };
     int32_t pendingEdit = 0; // bit 0 merge, bit 1 add; merge is applied first
     float phase = 0.0f;
-    Relaxed<float> phaseIncrement { 0.0f };
-    Relaxed<float> frequency { 0.0f };
+    RelaxedAtomic<float> phaseIncrement { 0.0f };
+    RelaxedAtomic<float> frequency { 0.0f };
     float bandLimitFrequency = -1.0f;
     bool nextFrameReady = false;
-    Relaxed<bool> unipolar { true };
-    Relaxed<bool> twoPlanes { false };
+    RelaxedAtomic<bool> unipolar { true };
+    bool twoPlanes = false; // audio thread; follows `wantTwoPlanes`
+    RelaxedAtomic<bool> wantTwoPlanes { false };
+    RelaxedAtomic<bool> envelopeChanged { false };
     static constexpr float compressRatio = 4.0f;
-    Relaxed<float> damping { 1.0f };
+    RelaxedAtomic<float> damping { 1.0f };
     static constexpr int mirrorWidth = 20;
     static constexpr int taperWidth = 20;
     float autoReinitPhase = 0.0f;
-    Relaxed<float> autoReinitIncrement { 0.0f };
+    RelaxedAtomic<float> autoReinitIncrement { 0.0f };
     bool autoReinitDue = false;
     bool reinitPending = false;
     float level = 0.0f;
@@ -205,11 +216,12 @@ public:
     static constexpr float collapseMaxWidth = 512.0f;
 
     // Modulated values, each converted only when its input moved.
-    float gain = 1.0f, pan = 0.5f, pitchOffset = 0.0f;
-    Relaxed<float> speed { 0.1f };
+    float gain = 1.0f, pan = 0.5f;
+    RelaxedAtomic<float> pitchOffset { 0.0f }; // read by pitch updates on the parameter threads
+    RelaxedAtomic<float> speed { 0.1f };
     float kinetic = 1.0f, potential = 1.0f;
-    Relaxed<int32_t> direction { 1 };
-    Relaxed<float> autoRate { 0.5f };
+    RelaxedAtomic<int32_t> direction { 1 };
+    RelaxedAtomic<float> autoRate { 0.5f };
     float preGain = 1.0f, fmDepth = 0.0f, fmRatio = 1.0f, stretch = 0.0f, warp = 0.0f;
     int32_t steps = 25;
     float width = 1.0f, smooth = 0.0f;

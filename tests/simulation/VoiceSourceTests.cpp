@@ -309,6 +309,7 @@ TEST_F (VoiceSourceShaping, StereoPlanesCarryRealAndImaginaryParts)
     set ("edgeFade_", 0.0f);
     set ("bandlimit_", 0);
     apply ();
+    engine->applyPendingSettings ();
     ASSERT_TRUE (engine->twoPlanes);
     setPacket (256.0, 30.0, 0.2);
     WaveAfterSlice wave;
@@ -549,6 +550,8 @@ TEST_F (VoiceSourceControl, StereoPlanesTurningOnCopiesTheLeftFrames)
     engine->valueMode = 1;
     engine->stereoPlanes = true;
     engine->updateStereoPlanes ();
+    EXPECT_FALSE (engine->twoPlanes); // the audio thread changes over
+    engine->applyPendingSettings ();
     EXPECT_TRUE (engine->twoPlanes);
     EXPECT_EQ (frameOf (engine->currentFrameR ()), frameOf (engine->currentFrameL ()));
     EXPECT_EQ (frameOf (engine->nextFrameR ()), frameOf (engine->nextFrameL ()));
