@@ -213,7 +213,7 @@ void VoiceFilter::process (float* left, float* right, int numSamples) noexcept
     }
 }
 
-void VoiceFilter::process (juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept
+void VoiceFilter::process (const juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept
 {
     jassert (block.getNumChannels () >= 2 && startSample + numSamples <= block.getNumSamples ());
     process (block.getChannelPointer (0) + startSample, block.getChannelPointer (1) + startSample, (int)numSamples);

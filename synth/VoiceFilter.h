@@ -64,7 +64,7 @@ public:
 
     // Filters numSamples of the pair in place; a disabled filter leaves it untouched.
     void process (float* left, float* right, int numSamples) noexcept;
-    void process (juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept;
+    void process (const juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept;
 
     bool isEnabled () const noexcept { return enabled.load (std::memory_order_relaxed); }
     int getActiveType () const noexcept { return activeType; }

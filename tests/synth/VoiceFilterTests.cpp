@@ -470,3 +470,26 @@ TEST (VoiceFilter, MonoMixTakesTheLeftOfEachPair)
     FilterRouting::addSendsToMix (FilterRouting::parallel, sendChannels, mixChannels, 1, 8);
     EXPECT_EQ (mono, Samples (8, 5.5f));
 }
+
+// The voice hands its send pairs over as a block: channels 0 and 1 from the start sample on.
+TEST (VoiceFilter, BlockFiltersItsFirstPairFromTheStartSample)
+{
+    const FilterSetup setup { VoiceFilter::highPass, 0.7f, 0.5f, 44100.0 };
+    const auto input = sine (300.0, 44100.0, 64, 1.0f);
+    juce::AudioBuffer<float> buffer (4, 64);
+    for (int c = 0; c < 4; ++c)
+        buffer.copyFrom (c, 0, input.data (), 64);
+
+    VoiceFilter f (0);
+    startFilter (f, setup);
+    f.process (juce::dsp::AudioBlock<float> (buffer), 16, 48);
+
+    const Samples tail (input.begin () + 16, input.end ());
+    const auto expected = filtered (setup, tail);
+    for (int i = 0; i < 64; ++i)
+    {
+        EXPECT_EQ (buffer.getSample (0, i), i < 16 ? input[(size_t)i] : expected[(size_t)i - 16]);
+        EXPECT_EQ (buffer.getSample (1, i), buffer.getSample (0, i));
+        EXPECT_EQ (buffer.getSample (2, i), input[(size_t)i]);
+    }
+}
