@@ -157,6 +157,8 @@ void render (VoiceSource& source, float* const* sends, int numSamples) noexcept
     if (! source.enabled || ! source.active || numSamples <= 0)
         return;
 
+    source.applyPendingSettings();
+
     const int variant = ((bool) source.sendBActive ? 8 : 0) | ((bool) source.twoPlanes ? 4 : 0)
                         | ((bool) source.autoReinit ? 2 : 0) | ((bool) source.displayed ? 1 : 0);
 

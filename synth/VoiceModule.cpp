@@ -36,6 +36,7 @@ VoiceModule::~VoiceModule() = default;
 void VoiceModule::prepare (double sampleRate, int blockSize, int numOutputChannels)
 {
     setCurrentSampleRate (sampleRate);
+    applyPendingSettings();
 
     for (size_t k = 0; k < 2; ++k)
     {
@@ -71,6 +72,7 @@ void VoiceModule::noteStarted()
 
 void VoiceModule::startNote (int note, int velocity, bool freshStart)
 {
+    applyPendingSettings();
     released = false;
 
     int start = note;
@@ -106,6 +108,7 @@ void VoiceModule::startNote (int note, int velocity, bool freshStart)
 
 void VoiceModule::noteStopped (bool allowTailOff)
 {
+    applyPendingSettings();
     modulators.noteOff();
 
     for (size_t k = 0; k < 2; ++k)
@@ -216,6 +219,9 @@ void VoiceModule::renderNextBlock (juce::AudioBuffer<float>& output, int startSa
 
 void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSamples)
 {
+    if (gateChanged.load (std::memory_order_relaxed))
+        applyPendingSettings();
+
     std::array<float*, numSendChannels> sends {};
     for (int c = 0; c < numSendChannels; ++c)
     {
@@ -311,7 +317,18 @@ void VoiceModule::updateGateEnvelope()
         attack = source.envAttack;
         release = source.envRelease;
     }
-    gate.setParameters ({ attack, 0.0f, 1.0f, release });
+    gateAttack.store (attack, std::memory_order_relaxed);
+    gateRelease.store (release, std::memory_order_relaxed);
+    gateChanged.store (true, std::memory_order_release);
+}
+
+void VoiceModule::applyPendingSettings() noexcept
+{
+    if (gateChanged.exchange (false, std::memory_order_acquire))
+        gate.setParameters ({ gateAttack.load (std::memory_order_relaxed), 0.0f, 1.0f,
+                              gateRelease.load (std::memory_order_relaxed) });
+    for (auto& source : sources)
+        source.applyPendingSettings();
 }
 
 void VoiceModule::setDisplayed (bool shown)

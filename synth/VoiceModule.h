@@ -64,8 +64,13 @@ public:
     // Renders at most one control period into the given window of the mix buffer.
     void renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSamples);
 
-    // Attack and release of the gate from the enabled sources' envelopes.
+    // Attack and release of the gate from the enabled sources' envelopes. Any thread: the audio
+    // thread hands them to the gate at its next note start, stop or chunk.
     void updateGateEnvelope();
+
+    // Audio thread (or while audio is stopped): hands settings changed on other threads to the gate
+    // and the sources' envelopes.
+    void applyPendingSettings() noexcept;
 
     // This voice is the shown one (set by the synthesizer).
     void setDisplayed (bool shown);
@@ -117,6 +122,8 @@ private:
     int preparedBlockSize = 0;
 
     juce::ADSR gate;
+    std::atomic<float> gateAttack { 0.1f }, gateRelease { 0.1f };
+    std::atomic<bool> gateChanged { false };
     int controlCountdown = controlPeriod;
     bool playing = false;
     bool released = false;

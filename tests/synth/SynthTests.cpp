@@ -420,8 +420,9 @@ TEST (SynthAllocation, PlayingAllocatesNothing)
     EXPECT_EQ (counter.count(), 0);
 }
 
-// The voice count changes on the message thread while the audio thread plays notes: the voices stop
-// under the voice lock, so neither thread sees the other's half-done work.
+// The voice count and voice settings change on the message thread while the audio thread plays
+// notes: the voices stop under the voice lock and take their settings over on the audio thread, so
+// neither thread sees the other's half-done work.
 TEST (SynthConcurrency, VoiceCountChangesWhileTheAudioThreadPlays)
 {
     SynthRig rig;
@@ -441,7 +442,15 @@ TEST (SynthConcurrency, VoiceCountChangesWhileTheAudioThreadPlays)
     });
 
     for (int i = 0; i < 200; ++i)
+    {
         rig.choose ("activeVoices_", i % 7);
+        // Settings the voices take over on the audio thread while it renders them.
+        rig.set ("ampEnvA_I", (float) (i % 10) / 40.0f);
+        rig.set ("ampEnvR_II", (float) (i % 9) / 40.0f);
+        rig.set ("enabledSource_II", (float) (i % 2));
+        rig.set ("portamento_", (float) (i % 3) / 10.0f);
+        rig.choose ("filterRoute_", i % 2);
+    }
     for (int i = 0; i < 50; ++i)
         rig.synth().stopAllNotes();
 

@@ -164,6 +164,7 @@ TEST (VoiceModule, GateFollowsTheEnabledSources)
         voice.sources[0].enabled = c.enabledI;
         voice.sources[1].enabled = c.enabledII;
         voice.updateGateEnvelope();
+        voice.applyPendingSettings();
         const auto gate = voice.getGate().getParameters();
         EXPECT_EQ (gate.attack, c.attack) << c.enabledI << c.enabledII;
         EXPECT_EQ (gate.release, c.release) << c.enabledI << c.enabledII;
