@@ -46,7 +46,7 @@ void Synth::prepare (double newSampleRate, int samplesPerBlock, int numOutputCha
     for (auto* voice : voiceModules)
         voice->prepare (newSampleRate, samplesPerBlock, numOutputChannels);
 
-    prepareOutputStages (newSampleRate > 0.0 ? newSampleRate : 44100.0, numOutputChannels);
+    prepareOutputStages (newSampleRate, numOutputChannels);
 
     // A zone set by the host or by MPE configuration messages stays; otherwise a lower zone of 15
     // member channels, so that channel 1 is the master channel.

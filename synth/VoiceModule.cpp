@@ -41,7 +41,6 @@ void VoiceModule::prepare (double sampleRate, int blockSize, int numOutputChanne
     for (size_t k = 0; k < 2; ++k)
     {
         sources[k].setSampleRate (sampleRate);
-        setEnvelopeSampleRate (sources[k].ampEnv, sampleRate);
         filters[k].setSampleRate (sampleRate);
     }
     modulators.setSampleRate (sampleRate);
@@ -111,12 +110,8 @@ void VoiceModule::noteStopped (bool allowTailOff)
     applyPendingSettings();
     modulators.noteOff();
 
-    for (size_t k = 0; k < 2; ++k)
-    {
-        sources[k].noteOff (allowTailOff);
-        if (! allowTailOff && (bool) sources[k].displayed)
-            sourceParams[k]->outputLevel.store (0.0f, std::memory_order_relaxed);
-    }
+    for (auto& source : sources)
+        source.noteOff (allowTailOff);
 
     if (allowTailOff)
     {
@@ -260,7 +255,8 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
 
     juce::dsp::AudioBlock<float> pairA (sends.data(), 2, (size_t) numSamples);
     juce::dsp::AudioBlock<float> pairB (sends.data() + 2, 2, (size_t) numSamples);
-    const auto mixChannels = mixChunk.getNumChannels();
+    // With a mono output only the first channel of each pair reaches the mix.
+    const auto mixChannels = std::min<size_t> (mixChunk.getNumChannels(), 2);
 
     const auto addPair = [&] (const juce::dsp::AudioBlock<float>& pair) {
         for (size_t c = 0; c < mixChannels; ++c)
@@ -284,7 +280,7 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
     for (int i = 0; i < numSamples; ++i)
     {
         const auto g = gate.getNextSample();
-        for (size_t c = 0; c < mixChannels; ++c)
+        for (size_t c = 0; c < mixChunk.getNumChannels(); ++c)
             mixChunk.getChannelPointer (c)[i] *= g;
     }
 
