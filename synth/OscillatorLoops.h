@@ -38,7 +38,7 @@ namespace OscillatorLoops
     // leaves x where it is.
     inline float ramp (float x, float y, float step) noexcept
     {
-        if (! std::isfinite (y))
+        if (!std::isfinite (y))
             return x;
         const auto difference = y - x;
         const auto magnitude = std::abs (difference);

@@ -27,7 +27,7 @@ public:
     static constexpr std::array<int, 7> voiceCounts { 1, 2, 4, 6, 8, 12, 16 };
 
     explicit Synth (Params& params);
-    ~Synth() override;
+    ~Synth () override;
 
     void prepare (double sampleRate, int samplesPerBlock, int numOutputChannels);
 
@@ -37,29 +37,29 @@ public:
     void setCurrentPlaybackSampleRate (double newRate) override;
 
     // Hard stop of every voice. Safe on any thread: it stops the voices under the voice lock.
-    void stopAllNotes();
+    void stopAllNotes ();
 
     // Host tempo; changes of 0.01 BPM or less are ignored.
     void setTempo (float bpm);
-    float getTempo() const { return tempo; }
+    float getTempo () const { return tempo; }
 
     // Takes each source's pending wave edit request; the next render hands it to the sounding voices
     // that play that source.
-    void handOverPendingEdits();
+    void handOverPendingEdits ();
 
     // Clears the per-block voice-taken flags.
-    void clearTakenVoices();
+    void clearTakenVoices ();
 
     // Number of voices that may sound, by the "# Voices" choice 0..6 (1, 2, 4, 6, 8, 12, 16). Every
     // sounding voice stops at once. Safe on any thread: it stops the voices under the voice lock.
     void setVoiceCount (int choiceIndex);
-    int getVoiceCount() const { return voiceCount.load (std::memory_order_relaxed); }
+    int getVoiceCount () const { return voiceCount.load (std::memory_order_relaxed); }
 
     // Activity reports of the voices; derives the shown voice.
     void setVoiceActive (int voiceIndex, bool active);
-    int getShownVoice() const { return shownVoice.load (std::memory_order_relaxed); }
+    int getShownVoice () const { return shownVoice.load (std::memory_order_relaxed); }
 
-    VoiceModule& getVoiceModule (int index) const { return *voiceModules[(size_t) index]; }
+    VoiceModule& getVoiceModule (int index) const { return *voiceModules[(size_t)index]; }
 
     // The note number of the most recent note start: the glide origin of the next one. Audio thread.
     int lastNote = 60;
@@ -69,15 +69,15 @@ public:
     // ("Main Gain" as a linear factor, "Main Pan" 0..1, "Drive", "Spread") on any thread.
     void setMainGain (float linearGain);
     void setMainPan (float pan);
-    void updateMainGains();
+    void updateMainGains ();
     void setDrive (float value) { saturator.setDrive (value); }
     void setSpread (float value) { delay.setSpread (value); }
 
-    Saturator& getSaturator() { return saturator; }
-    SmoothedDelay& getDelay() { return delay; }
-    GainRamp& getOutputGain (int channel) { return outputGain[(size_t) channel]; }
-    float getGainTargetL() const { return gainTargetL.load (std::memory_order_relaxed); }
-    float getGainTargetR() const { return gainTargetR.load (std::memory_order_relaxed); }
+    Saturator& getSaturator () { return saturator; }
+    SmoothedDelay& getDelay () { return delay; }
+    GainRamp& getOutputGain (int channel) { return outputGain[(size_t)channel]; }
+    float getGainTargetL () const { return gainTargetL.load (std::memory_order_relaxed); }
+    float getGainTargetR () const { return gainTargetR.load (std::memory_order_relaxed); }
 
 protected:
     void noteAdded (juce::MPENote newNote) override;
@@ -90,26 +90,25 @@ protected:
     using juce::MPESynthesiser::renderNextSubBlock;
 
 private:
-    void connectParameters();
+    void connectParameters ();
     void prepareOutputStages (double newSampleRate, int numOutputChannels);
     juce::MPESynthesiserVoice* pickVoiceToSteal (int limit) const;
     bool takeVoice (int index) const;
     bool isTaken (int index) const;
     void showVoice (int candidate);
-    void applyHandedOverEdits();
-    void resetKeyStateIfRequested();
+    void applyHandedOverEdits ();
+    void resetKeyStateIfRequested ();
 
-    template <typename Function>
-    void forEachVoice (Function&& function)
+    template <typename Function> void forEachVoice (Function&& function)
     {
         for (auto* voice : voiceModules)
             function (*voice);
     }
 
     // Unsubscribe handles of the list parameters Synth joins as one of several listeners.
-    std::array<std::array<std::function<void()>, 2>, 21> sourceHandles;
-    std::function<void()> entangleModeHandle, filterRouteHandle;
-    std::array<std::function<void()>, 2> lfoSyncHandles;
+    std::array<std::array<std::function<void ()>, 2>, 21> sourceHandles;
+    std::function<void ()> entangleModeHandle, filterRouteHandle;
+    std::array<std::function<void ()>, 2> lfoSyncHandles;
 
     SmoothedDelay delay;
     Saturator saturator;

@@ -32,7 +32,7 @@ public:
     static constexpr int numSendChannels = 4;
 
     VoiceModule (Params& params, Synth& owner);
-    ~VoiceModule() override;
+    ~VoiceModule () override;
 
     VoiceModule (const VoiceModule&) = delete;
     VoiceModule& operator= (const VoiceModule&) = delete;
@@ -41,15 +41,15 @@ public:
     void prepare (double sampleRate, int blockSize, int numOutputChannels);
 
     // The framework's note callbacks.
-    void noteStarted() override;
+    void noteStarted () override;
     void noteStopped (bool allowTailOff) override;
-    void notePressureChanged() override {}
-    void notePitchbendChanged() override {}
-    void noteTimbreChanged() override;
-    void noteKeyStateChanged() override {}
+    void notePressureChanged () override { }
+    void notePitchbendChanged () override { }
+    void noteTimbreChanged () override;
+    void noteKeyStateChanged () override { }
 
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
-    void renderNextBlock (juce::AudioBuffer<double>&, int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<double>&, int, int) override { }
 
     // Starts (or, on a sounding voice, restarts legato) a note: glide, modulators, a forced control
     // step, the sources and the gate.
@@ -66,17 +66,17 @@ public:
 
     // Attack and release of the gate from the enabled sources' envelopes. Any thread: the audio
     // thread hands them to the gate at its next note start, stop or chunk.
-    void updateGateEnvelope();
+    void updateGateEnvelope ();
 
     // Audio thread (or while audio is stopped): hands settings changed on other threads to the gate
     // and the sources' envelopes.
-    void applyPendingSettings() noexcept;
+    void applyPendingSettings () noexcept;
 
     // This voice is the shown one (set by the synthesizer).
     void setDisplayed (bool shown);
 
     // Couples the two sources' waves by the entangling mode.
-    void entangleSources() noexcept;
+    void entangleSources () noexcept;
 
     // The two sources' complex waves, as the entangling sees them.
     ComplexWave wave (int source) noexcept;
@@ -99,20 +99,20 @@ public:
     alignas (64) std::array<float, ModulatorParams::numSources> modSources {};
 
     // State the synthesizer reads (audio thread, or under its voice lock).
-    bool isPlaying() const noexcept { return playing; }
-    bool isReleased() const noexcept { return released; }
-    bool isDisplayed() const noexcept { return displayed; }
-    float getGlideProgress() const noexcept { return glideProgress; }
-    int getControlCountdown() const noexcept { return controlCountdown; }
-    const juce::ADSR& getGate() const noexcept { return gate; }
+    bool isPlaying () const noexcept { return playing; }
+    bool isReleased () const noexcept { return released; }
+    bool isDisplayed () const noexcept { return displayed; }
+    float getGlideProgress () const noexcept { return glideProgress; }
+    int getControlCountdown () const noexcept { return controlCountdown; }
+    const juce::ADSR& getGate () const noexcept { return gate; }
 
     // Counts control steps, for tests of the chunking.
     int controlSteps = 0;
 
 private:
-    void reportInactive();
-    void endNote();
-    void publishLevels() noexcept;
+    void reportInactive ();
+    void endNote ();
+    void publishLevels () noexcept;
 
     Synth& synth;
     ModulatorParams& modulatorParams;

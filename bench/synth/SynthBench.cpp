@@ -13,14 +13,15 @@ static void Synth_HeldChord (benchmark::State& state)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-    const auto notes = (int) state.range (0);
+    const auto notes = (int)state.range (0);
 
     QuiravelmontAudioProcessor processor;
-    auto& params = processor.getParams();
-    params.loadInitialStateIfUnset();
+    auto& params = processor.getParams ();
+    params.loadInitialStateIfUnset ();
 
-    const auto set = [&] (const juce::String& id, float plainValue) {
-        auto* parameter = params.state().getParameter (id);
+    const auto set = [&] (const juce::String& id, float plainValue)
+    {
+        auto* parameter = params.state ().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     };
     set ("activeVoices_", 6.0f); // 16 voices
@@ -35,8 +36,8 @@ static void Synth_HeldChord (benchmark::State& state)
     for (int x = 0; x < waveSize; ++x)
     {
         const auto envelope = std::exp (-0.5 * std::pow ((x - waveSize / 2) / 24.0, 2.0));
-        wave.frames[0][(size_t) x] = (float) (envelope * std::cos (k * x));
-        wave.frames[1][(size_t) x] = (float) (envelope * std::sin (k * x));
+        wave.frames[0][(size_t)x] = (float)(envelope * std::cos (k * x));
+        wave.frames[1][(size_t)x] = (float)(envelope * std::sin (k * x));
     }
     for (int source = 0; source < 2; ++source)
         params.source (source).initialWave.store (Utilities::makeWFTables (wave));
@@ -45,22 +46,22 @@ static void Synth_HeldChord (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer chord;
     for (int i = 0; i < notes; ++i)
-        chord.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8) 100), 0);
+        chord.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8)100), 0);
     processor.processBlock (buffer, chord);
 
     juce::MidiBuffer none;
     for (int i = 0; i < 50; ++i) // past the attacks
         processor.processBlock (buffer, none);
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now ();
     for (auto _ : state)
     {
         processor.processBlock (buffer, none);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now () - start;
 
-    const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-    state.counters["realtime"] = audioSeconds > 0.0 ? elapsed.count() / audioSeconds : 0.0;
+    const auto audioSeconds = (double)state.iterations () * blockSize / sampleRate;
+    state.counters["realtime"] = audioSeconds > 0.0 ? elapsed.count () / audioSeconds : 0.0;
 }
 BENCHMARK (Synth_HeldChord)->Arg (1)->Arg (16)->Unit (benchmark::kMicrosecond);

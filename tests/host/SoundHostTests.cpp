@@ -11,26 +11,28 @@ namespace
     class HostedSynth
     {
     public:
-        explicit HostedSynth (int channels = 2) : plugin (host.load (sampleRate, blockSize))
+        explicit HostedSynth (int channels = 2)
+            : plugin (host.load (sampleRate, blockSize))
         {
             if (plugin == nullptr)
                 return;
-            auto layout = plugin->getBusesLayout();
-            layout.getChannelSet (false, 0) = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            auto layout = plugin->getBusesLayout ();
+            layout.getChannelSet (false, 0)
+                = channels == 1 ? juce::AudioChannelSet::mono () : juce::AudioChannelSet::stereo ();
             EXPECT_TRUE (plugin->setBusesLayout (layout));
             plugin->prepareToPlay (sampleRate, blockSize);
-            runMessageLoop(); // the initial state is applied by a posted message
-            keepsWaves = loadPacketState();
+            runMessageLoop (); // the initial state is applied by a posted message
+            keepsWaves = loadPacketState ();
             recorded.setSize (channels, 0);
         }
 
         // Hands the plug-in a state whose initial waves are a Gaussian packet moving round the frame
         // (one lump of intensity per cycle), written by a processor of our own as the host would
         // store it. True when the plug-in keeps those waves in its state.
-        bool loadPacketState()
+        bool loadPacketState ()
         {
             QuiravelmontAudioProcessor local;
-            auto state = local.getParams().state().copyState();
+            auto state = local.getParams ().state ().copyState ();
             juce::ValueTree waves ("WAVES");
             waves.setProperty ("version", 1, nullptr);
             state.appendChild (waves, nullptr);
@@ -40,24 +42,25 @@ namespace
             for (int x = 0; x < waveSize; ++x)
             {
                 const auto d = (x - waveSize / 2) / 24.0;
-                wave.frames[0][(size_t) x] = (float) (std::exp (-0.5 * d * d) * std::cos (k * x));
-                wave.frames[1][(size_t) x] = (float) (std::exp (-0.5 * d * d) * std::sin (k * x));
+                wave.frames[0][(size_t)x] = (float)(std::exp (-0.5 * d * d) * std::cos (k * x));
+                wave.frames[1][(size_t)x] = (float)(std::exp (-0.5 * d * d) * std::sin (k * x));
             }
             for (int source = 0; source < 2; ++source)
             {
-                local.getParams().source (source).initialWave.store (Utilities::makeWFTables (wave));
-                local.getParams().source (source).saveInitialWave (waves, source == 0 ? "SRC_I_INITIAL" : "SRC_II_INITIAL", nullptr);
+                local.getParams ().source (source).initialWave.store (Utilities::makeWFTables (wave));
+                local.getParams ().source (source).saveInitialWave (
+                    waves, source == 0 ? "SRC_I_INITIAL" : "SRC_II_INITIAL", nullptr);
             }
 
             juce::MemoryBlock block;
-            if (auto xml = state.createXml())
+            if (auto xml = state.createXml ())
                 juce::AudioProcessor::copyXmlToBinary (*xml, block);
-            plugin->setStateInformation (block.getData(), (int) block.getSize());
+            plugin->setStateInformation (block.getData (), (int)block.getSize ());
 
             const auto saved = PluginHost::saveState (*plugin);
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData (), (int)saved.getSize ());
             return xml != nullptr && xml->getChildByName ("WAVES") != nullptr
-                   && xml->getChildByName ("WAVES")->getChildByName ("SRC_I_INITIAL") != nullptr;
+                && xml->getChildByName ("WAVES")->getChildByName ("SRC_I_INITIAL") != nullptr;
         }
 
         void setByName (const juce::String& name, float normalised)
@@ -68,7 +71,7 @@ namespace
                     p->setValueNotifyingHost (normalised);
                     return;
                 }
-            ADD_FAILURE() << "no parameter " << name;
+            ADD_FAILURE () << "no parameter " << name;
         }
 
         void play (int samples, juce::MidiBuffer midi = {})
@@ -76,14 +79,14 @@ namespace
             while (samples > 0)
             {
                 const auto n = std::min (samples, blockSize);
-                juce::AudioBuffer<float> buffer (recorded.getNumChannels(), n);
-                buffer.clear();
+                juce::AudioBuffer<float> buffer (recorded.getNumChannels (), n);
+                buffer.clear ();
                 plugin->processBlock (buffer, midi);
-                midi.clear();
+                midi.clear ();
 
-                const auto start = recorded.getNumSamples();
-                recorded.setSize (recorded.getNumChannels(), start + n, true, true);
-                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                const auto start = recorded.getNumSamples ();
+                recorded.setSize (recorded.getNumChannels (), start + n, true, true);
+                for (int c = 0; c < buffer.getNumChannels (); ++c)
                     recorded.copyFrom (c, start, buffer, c, 0, n);
                 samples -= n;
             }
@@ -92,12 +95,12 @@ namespace
         float peak (int from, int to) const
         {
             float result = 0.0f;
-            for (int c = 0; c < recorded.getNumChannels(); ++c)
+            for (int c = 0; c < recorded.getNumChannels (); ++c)
                 for (int i = from; i < to; ++i)
                 {
                     const auto x = recorded.getSample (c, i);
-                    if (! std::isfinite (x))
-                        return std::numeric_limits<float>::infinity();
+                    if (!std::isfinite (x))
+                        return std::numeric_limits<float>::infinity ();
                     result = std::max (result, std::abs (x));
                 }
             return result;
@@ -120,7 +123,8 @@ namespace
     {
         juce::MidiBuffer midi;
         for (const auto note : numbers)
-            midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), 0);
+            midi.addEvent (
+                on ? juce::MidiMessage::noteOn (1, note, (juce::uint8)100) : juce::MidiMessage::noteOff (1, note), 0);
         return midi;
     }
 }
@@ -147,11 +151,11 @@ TEST (SoundHost, NoteSoundsAtItsPitchAndEndsAfterItsRelease)
         }
 
         synth.play (96000, notes ({ 64 }, false));
-        const auto end = synth.recorded.getNumSamples();
+        const auto end = synth.recorded.getNumSamples ();
         EXPECT_LT (synth.peak (end - 9600, end), 1.0e-6f) << "the note has ended";
 
-        if (! keepsWaves)
-            GTEST_SKIP() << "the plug-in's state does not carry initial waves yet, so it has nothing to sound";
+        if (!keepsWaves)
+            GTEST_SKIP () << "the plug-in's state does not carry initial waves yet, so it has nothing to sound";
     }
 }
 
@@ -172,6 +176,6 @@ TEST (SoundHost, SixteenNoteChordStaysFiniteAndBounded)
         EXPECT_GT (chordPeak, 1.0e-3f);
 
     synth.play (96000, notes (chord, false));
-    const auto end = synth.recorded.getNumSamples();
+    const auto end = synth.recorded.getNumSamples ();
     EXPECT_LT (synth.peak (end - 9600, end), 1.0e-6f);
 }

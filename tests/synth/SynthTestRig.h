@@ -13,14 +13,15 @@
 class SynthRig
 {
 public:
-    explicit SynthRig (double rate = 48000.0, int block = 512,
-                       const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo())
-        : sampleRate (rate), blockSize (block)
+    explicit SynthRig (
+        double rate = 48000.0, int block = 512, const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo ())
+        : sampleRate (rate)
+        , blockSize (block)
     {
         EXPECT_TRUE (processor.setChannelLayoutOfBus (false, 0, layout));
-        runMessageLoop(); // the default state reaches the engine through the parameter callbacks
+        runMessageLoop (); // the default state reaches the engine through the parameter callbacks
         for (int source = 0; source < 2; ++source)
-            loadPacket (params().source (source));
+            loadPacket (params ().source (source));
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
@@ -34,20 +35,20 @@ public:
         {
             const auto d = (x - waveSize / 2) / width;
             const auto envelope = std::exp (-0.5 * d * d);
-            wave.frames[0][(size_t) x] = (float) (envelope * std::cos (k * x));
-            wave.frames[1][(size_t) x] = (float) (envelope * std::sin (k * x));
+            wave.frames[0][(size_t)x] = (float)(envelope * std::cos (k * x));
+            wave.frames[1][(size_t)x] = (float)(envelope * std::sin (k * x));
         }
         source.initialWave.store (Utilities::makeWFTables (wave));
     }
 
-    Synth& synth() { return processor.getSynth(); }
-    Params& params() { return processor.getParams(); }
-    VoiceModule& voice (int index) { return synth().getVoiceModule (index); }
+    Synth& synth () { return processor.getSynth (); }
+    Params& params () { return processor.getParams (); }
+    VoiceModule& voice (int index) { return synth ().getVoiceModule (index); }
 
     // Sets a parameter by its identifier to a value in its own (0..1 normalised) range.
     void set (const juce::String& id, float normalised)
     {
-        auto* parameter = params().state().getParameter (id);
+        auto* parameter = params ().state ().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (normalised);
     }
@@ -55,18 +56,18 @@ public:
     // Sets a choice parameter to an item index.
     void choose (const juce::String& id, int item)
     {
-        auto* parameter = params().state().getParameter (id);
+        auto* parameter = params ().state ().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) item));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float)item));
     }
 
     // Renders one block of n samples with the given MIDI; the output is appended to `recorded`.
     void block (int n, const juce::MidiBuffer& midi = {})
     {
-        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), std::max (n, 1));
-        buffer.clear();
+        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels (), std::max (n, 1));
+        buffer.clear ();
         juce::MidiBuffer copy (midi);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers (), buffer.getNumChannels (), n);
         processor.processBlock (view, copy);
         append (view);
     }
@@ -85,7 +86,7 @@ public:
     static juce::MidiBuffer noteOn (int note, int sample = 0, int channel = 1, int velocity = 100)
     {
         juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), sample);
+        midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8)velocity), sample);
         return midi;
     }
 
@@ -96,11 +97,11 @@ public:
         return midi;
     }
 
-    int activeVoices()
+    int activeVoices ()
     {
         int count = 0;
         for (int i = 0; i < Synth::numVoices; ++i)
-            count += voice (i).isActive() ? 1 : 0;
+            count += voice (i).isActive () ? 1 : 0;
         return count;
     }
 
@@ -108,29 +109,29 @@ public:
     int voicePlaying (int note)
     {
         for (int i = 0; i < Synth::numVoices; ++i)
-            if (voice (i).isActive() && voice (i).getCurrentlyPlayingNote().initialNote == note)
+            if (voice (i).isActive () && voice (i).getCurrentlyPlayingNote ().initialNote == note)
                 return i;
         return -1;
     }
 
     const float* channel (int c) const { return recorded.getReadPointer (c); }
-    int recordedLength() const { return recordedSamples; }
-    void forget() { recordedSamples = 0; }
+    int recordedLength () const { return recordedSamples; }
+    void forget () { recordedSamples = 0; }
 
     float peak (int from, int to) const
     {
         float result = 0.0f;
-        for (int c = 0; c < recorded.getNumChannels(); ++c)
+        for (int c = 0; c < recorded.getNumChannels (); ++c)
             for (int i = from; i < to; ++i)
                 result = std::max (result, std::abs (recorded.getSample (c, i)));
         return result;
     }
 
-    bool allFinite() const
+    bool allFinite () const
     {
-        for (int c = 0; c < recorded.getNumChannels(); ++c)
+        for (int c = 0; c < recorded.getNumChannels (); ++c)
             for (int i = 0; i < recordedSamples; ++i)
-                if (! std::isfinite (recorded.getSample (c, i)))
+                if (!std::isfinite (recorded.getSample (c, i)))
                     return false;
         return true;
     }
@@ -142,10 +143,10 @@ public:
 private:
     void append (const juce::AudioBuffer<float>& buffer)
     {
-        const auto n = buffer.getNumSamples();
-        if (recorded.getNumSamples() < recordedSamples + n)
-            recorded.setSize (buffer.getNumChannels(), (recordedSamples + n) * 2, true, true);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        const auto n = buffer.getNumSamples ();
+        if (recorded.getNumSamples () < recordedSamples + n)
+            recorded.setSize (buffer.getNumChannels (), (recordedSamples + n) * 2, true, true);
+        for (int c = 0; c < buffer.getNumChannels (); ++c)
             recorded.copyFrom (c, recordedSamples, buffer, c, 0, n);
         recordedSamples += n;
     }

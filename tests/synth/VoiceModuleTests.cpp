@@ -9,9 +9,9 @@ namespace
     // One source of a voice, alone, rendered into four send channels.
     struct LoopRig
     {
-        LoopRig()
+        LoopRig ()
         {
-            SynthRig::loadPacket (rig.params().source (0));
+            SynthRig::loadPacket (rig.params ().source (0));
             source.setSampleRate (44100.0);
             source.setSliceRate (1);
             source.enabled = true;
@@ -32,32 +32,32 @@ namespace
         {
             source.panBase = pan;
             const std::array<float, 12> none {};
-            source.applyModulation (none.data(), true);
+            source.applyModulation (none.data (), true);
             source.noteOn (57, true);
             // Past the send ramps' 10 ms, so that both pairs carry their full level.
             render (882);
             for (auto& channel : channels)
-                std::fill (channel.begin(), channel.end(), 0.0f);
+                std::fill (channel.begin (), channel.end (), 0.0f);
         }
 
         void render (int n)
         {
             std::array<float*, 4> sends {};
             for (size_t c = 0; c < 4; ++c)
-                sends[c] = channels[c].data();
-            OscillatorLoops::render (source, sends.data(), n);
+                sends[c] = channels[c].data ();
+            OscillatorLoops::render (source, sends.data (), n);
         }
 
         float peak (int channel, int n) const
         {
             float result = 0.0f;
             for (int i = 0; i < n; ++i)
-                result = std::max (result, std::abs (channels[(size_t) channel][(size_t) i]));
+                result = std::max (result, std::abs (channels[(size_t)channel][(size_t)i]));
             return result;
         }
 
         SynthRig rig;
-        VoiceSource source { rig.params(), 0 };
+        VoiceSource source { rig.params (), 0 };
         std::array<std::vector<float>, 4> channels;
     };
 }
@@ -79,7 +79,8 @@ TEST (VoiceModuleLoops, PanLawSplitsThePair)
         EXPECT_EQ (loop.peak (1, 2000) > 1.0e-4f, c.right) << "pan " << c.pan;
         if (c.left && c.right)
             for (int i = 0; i < 2000; ++i)
-                ASSERT_EQ (loop.channels[0][(size_t) i], loop.channels[1][(size_t) i]) << "without two planes both sides carry the same signal";
+                ASSERT_EQ (loop.channels[0][(size_t)i], loop.channels[1][(size_t)i])
+                    << "without two planes both sides carry the same signal";
     }
 }
 
@@ -95,7 +96,7 @@ TEST (VoiceModuleLoops, PairBFollowsItsSwitch)
         if (pairB)
         {
             for (int i = 0; i < 2000; ++i)
-                ASSERT_EQ (loop.channels[2][(size_t) i], loop.channels[0][(size_t) i]);
+                ASSERT_EQ (loop.channels[2][(size_t)i], loop.channels[0][(size_t)i]);
         }
         else
         {
@@ -117,11 +118,11 @@ TEST (VoiceModuleLoops, SliceClockCountsTheChunk)
     ASSERT_GT (countdown, 1);
 
     loop.render (countdown - 1);
-    EXPECT_EQ ((int) loop.source.sliceCountdown, 1);
+    EXPECT_EQ ((int)loop.source.sliceCountdown, 1);
     EXPECT_EQ (loop.source.sliceIndex, slice);
 
     loop.render (1);
-    EXPECT_EQ ((int) loop.source.sliceCountdown, (int) loop.source.samplesPerSlice);
+    EXPECT_EQ ((int)loop.source.sliceCountdown, (int)loop.source.samplesPerSlice);
     EXPECT_EQ (loop.source.sliceIndex, (slice + 1) % VoiceSource::numSlices);
 }
 
@@ -131,12 +132,12 @@ TEST (VoiceModuleLoops, PhaseWrapsFullyAtAnyPitch)
     LoopRig loop;
     loop.source.noteBend = 400.0f;
     loop.start (0.5f);
-    ASSERT_GT ((float) loop.source.phaseIncrement, 10.0f * 512.0f);
+    ASSERT_GT ((float)loop.source.phaseIncrement, 10.0f * 512.0f);
     for (int block = 0; block < 20; ++block)
     {
         loop.render (100);
         ASSERT_TRUE (std::isfinite (loop.source.phase));
-        ASSERT_LE (loop.source.phase, 512.0f + (float) loop.source.phaseIncrement);
+        ASSERT_LE (loop.source.phase, 512.0f + (float)loop.source.phaseIncrement);
     }
     for (int c = 0; c < 4; ++c)
         EXPECT_TRUE (std::isfinite (loop.peak (c, 100)));
@@ -159,13 +160,13 @@ TEST (VoiceModule, GateFollowsTheEnabledSources)
         float attack, release;
     };
     for (const auto& c : { Case { true, true, 0.05f, 0.4f }, Case { true, false, 0.1f, 0.2f },
-                           Case { false, true, 0.05f, 0.4f }, Case { false, false, 0.05f, 0.4f } })
+             Case { false, true, 0.05f, 0.4f }, Case { false, false, 0.05f, 0.4f } })
     {
         voice.sources[0].enabled = c.enabledI;
         voice.sources[1].enabled = c.enabledII;
-        voice.updateGateEnvelope();
-        voice.applyPendingSettings();
-        const auto gate = voice.getGate().getParameters();
+        voice.updateGateEnvelope ();
+        voice.applyPendingSettings ();
+        const auto gate = voice.getGate ().getParameters ();
         EXPECT_EQ (gate.attack, c.attack) << c.enabledI << c.enabledII;
         EXPECT_EQ (gate.release, c.release) << c.enabledI << c.enabledII;
         EXPECT_EQ (gate.decay, 0.0f);
@@ -183,13 +184,13 @@ TEST (VoiceModule, EnvelopeTimesFollowANewSampleRate)
     const float attack = voice.sources[0].envAttack;
     voice.prepare (96000.0, 512, 2);
 
-    for (auto envelope : { voice.getGate(), voice.sources[0].ampEnv })
+    for (auto envelope : { voice.getGate (), voice.sources[0].ampEnv })
     {
-        envelope.noteOn();
+        envelope.noteOn ();
         int samples = 0;
-        while (envelope.getNextSample() < 0.999f && samples < 1000000)
+        while (envelope.getNextSample () < 0.999f && samples < 1000000)
             ++samples;
-        EXPECT_NEAR ((double) samples, attack * 96000.0, 96000.0 * 0.002);
+        EXPECT_NEAR ((double)samples, attack * 96000.0, 96000.0 * 0.002);
     }
 }
 
@@ -205,11 +206,11 @@ TEST (VoiceModule, SerialRoutingPlaysOnlyPairA)
         rig.choose ("filterRoute_", serial ? 1 : 0);
         for (int i = 0; i < Synth::numVoices; ++i)
             for (auto& source : rig.voice (i).sources)
-                EXPECT_EQ ((bool) source.sendBActive, ! serial);
+                EXPECT_EQ ((bool)source.sendBActive, !serial);
 
         rig.block (rig.blockSize, SynthRig::noteOn (60));
         rig.run (9600);
-        const auto loud = rig.peak (4800, rig.recordedLength());
+        const auto loud = rig.peak (4800, rig.recordedLength ());
         if (serial)
             EXPECT_LT (loud, 1.0e-3f);
         else
