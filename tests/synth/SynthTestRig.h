@@ -53,7 +53,7 @@ public:
         parameter->setValueNotifyingHost (normalised);
     }
 
-    // Sets a choice parameter to an item index.
+    // Sets a choice or integer parameter to an item index or a value of its own range.
     void choose (const juce::String& id, int item)
     {
         auto* parameter = params ().state ().getParameter (id);

@@ -329,8 +329,8 @@ TEST (Synth, MonoOutputSounds)
 TEST (Synth, ExtremePitchStaysFinite)
 {
     SynthRig rig;
-    rig.choose ("transpose_I", 96);
-    rig.choose ("transpose_II", 96);
+    rig.choose ("transpose_I", 48);
+    rig.choose ("transpose_II", 48);
     rig.set ("enabledSource_II", 1.0f);
 
     juce::MidiBuffer midi;
