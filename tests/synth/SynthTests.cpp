@@ -150,7 +150,7 @@ TEST (Synth, ChangingTheVoiceCountSilencesAtOnce)
 }
 
 // The shown voice is the most recently started active one; when it ends, the one before it takes
-// over. It publishes its level, and both source models know it.
+// over. It publishes its frames and level, and both source models know it.
 TEST (Synth, ShownVoiceIsTheNewestActiveOne)
 {
     SynthRig rig;
@@ -167,6 +167,11 @@ TEST (Synth, ShownVoiceIsTheNewestActiveOne)
     EXPECT_EQ (rig.params ().source (0).shownVoice.load (), newer);
     EXPECT_EQ (rig.params ().source (1).shownVoice.load (), newer);
     EXPECT_GT (rig.params ().source (0).outputLevel.load (), 1.0e-4f);
+
+    // The shown voice publishes each new frame of its sources as the live view.
+    const auto published = rig.params ().source (0).liveBuffers.frameCounter ();
+    rig.run (4800);
+    EXPECT_GT (rig.params ().source (0).liveBuffers.frameCounter (), published);
 
     rig.set ("ampEnvR_I", 0.0f);
     rig.block (rig.blockSize, SynthRig::noteOff (64));
