@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 class Params;
@@ -107,7 +108,7 @@ public:
     const juce::ADSR& getGate () const noexcept { return gate; }
 
     // Counts control steps, for tests of the chunking.
-    int controlSteps = 0;
+    uint32_t controlSteps = 0; // wraps after some 100 days of one note
 
 private:
     void reportInactive ();

@@ -204,7 +204,7 @@ TEST (Synth, ControlStepsFallOnTheHundredSampleBoundaries)
         ASSERT_GE (index, 0);
         auto& voice = rig.voice (index);
         // The forced step at the note start, then one before each full chunk.
-        EXPECT_EQ (voice.controlSteps, 1 + 5);
+        EXPECT_EQ (voice.controlSteps, 1u + 5u);
         EXPECT_EQ (voice.getControlCountdown (), 88);
 
         juce::MidiBuffer second;
@@ -212,7 +212,7 @@ TEST (Synth, ControlStepsFallOnTheHundredSampleBoundaries)
             second.addEvent (juce::MidiMessage::controllerEvent (1, 20, 6), 70);
         rig.block (512, second);
         // 88 + 4 × 100 + 24: a step before the 88-sample chunk and each full one.
-        EXPECT_EQ (voice.controlSteps, 6 + 5);
+        EXPECT_EQ (voice.controlSteps, 6u + 5u);
         EXPECT_EQ (voice.getControlCountdown (), 76);
 
         rig.block (1);
