@@ -15,7 +15,7 @@ VoiceFilter::VoiceFilter (int index, const ModulatorParams* modulationParams)
     : filterIndex (index)
     , modulation (modulationParams)
 {
-    ladderTune = std::sqrt (juce::jlimit (0.0001f, 1.0f, 12.5f / sampleRate));
+    setLadderTune ();
 }
 
 float VoiceFilter::hzForNote (float note) noexcept
@@ -31,10 +31,17 @@ float VoiceFilter::biquadQ (float qValue) noexcept
 void VoiceFilter::setSampleRate (double newSampleRate) noexcept
 {
     sampleRate = (float)newSampleRate;
-    ladderTune = std::sqrt (juce::jlimit (0.0001f, 1.0f, 12.5f / sampleRate));
+    setLadderTune ();
     cutoffMaxStep = 1.0f / (sampleRate * 0.0002f);
     takeType ();
     updateCoefficients ();
+}
+
+void VoiceFilter::setLadderTune () noexcept
+{
+    ladderTune = std::sqrt (juce::jlimit (0.0001f, 1.0f, 12.5f / sampleRate));
+    // The logarithm depends on the sample rate alone: a gliding cutoff need not take it every sample.
+    ladderLogTune = -std::log (ladderTune);
 }
 
 void VoiceFilter::takeType () noexcept
@@ -175,7 +182,7 @@ void VoiceFilter::updateLadderCoefficients () noexcept
     const auto qq = ladderResonance (q);
 
     // The polynomial stands for exp (L / 32); it is part of this filter's tuning.
-    const auto L = -std::log (ladderTune) * t;
+    const auto L = ladderLogTune * t;
     const auto p = ((0.0000059490530f * L + 0.00048274797f) * L + 0.031261317f) * L + 0.99999636f;
     const auto p2 = p * p, p4 = p2 * p2, p8 = p4 * p4, p16 = p8 * p8;
     const auto w = p16 * p16 * ladderTune;

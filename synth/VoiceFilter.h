@@ -85,6 +85,7 @@ private:
         float feedback = 0.0f, lowpass = 0.0f, prevOut2 = 0.0f, prevOut1 = 0.0f;
     };
 
+    void setLadderTune () noexcept;
     void takeType () noexcept;
     void glide () noexcept;
     void updateCoefficients () noexcept;
@@ -121,6 +122,7 @@ private:
     float z1L = 0.0f, z2L = 0.0f, z1R = 0.0f, z2R = 0.0f;
 
     float ladderTune = 0.0f;
+    float ladderLogTune = 0.0f; // -ln (ladderTune)
     float g = 0.0f, oneMinusG = 1.0f, k = 0.0f, k2 = 0.0f;
     LadderState ladderState[2];
 };

@@ -220,33 +220,36 @@ TEST (VoiceFilter, LadderResponsesHaveTheirShapes)
     }
 }
 
-// Loud square waves and noise through every ladder type, at every sample rate from 8 kHz to 384 kHz,
-// over the whole Q and cutoff ranges: the output stays finite and bounded.
+// Full-scale square waves and noise, and noise far beyond full scale, through every ladder type, at
+// every sample rate from 8 kHz to 384 kHz, over the whole Q and cutoff ranges: the output stays
+// finite and within a fixed multiple of the input's level.
 TEST (VoiceFilter, LadderStaysFiniteAndBounded)
 {
     juce::Random random (7);
     for (const auto sampleRate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0 })
     {
         const auto length = 8000;
-        Samples square ((size_t)length), noise ((size_t)length);
+        Samples square ((size_t)length), noise ((size_t)length), loudNoise ((size_t)length);
         for (size_t i = 0; i < square.size (); ++i)
         {
             square[i] = std::fmod ((double)i * 110.0 / sampleRate, 1.0) < 0.5 ? 1.0f : -1.0f;
             noise[i] = random.nextFloat () * 2.0f - 1.0f;
+            loudNoise[i] = 1000.0f * noise[i];
         }
 
         for (int type = VoiceFilter::ladderLowPass24; type <= VoiceFilter::ladderBell; ++type)
             for (const auto q : { 0.0f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f })
                 for (const auto cutoff : { 0.0f, 0.5f, 0.8f, 1.0f })
-                    for (const auto* input : { &square, &noise })
+                    for (const auto* input : { &square, &noise, &loudNoise })
                     {
+                        const auto level = input == &loudNoise ? 1000.0f : 1.0f;
                         float peak = 0.0f;
                         for (const auto v : filtered ({ type, cutoff, q, sampleRate }, *input))
                         {
                             ASSERT_TRUE (std::isfinite (v)) << type << " " << sampleRate << " " << q << " " << cutoff;
                             peak = std::max (peak, std::abs (v));
                         }
-                        EXPECT_LT (peak, 40.0f) << type << " " << sampleRate << " " << q << " " << cutoff;
+                        EXPECT_LT (peak, 40.0f * level) << type << " " << sampleRate << " " << q << " " << cutoff;
                     }
     }
 }
