@@ -217,3 +217,26 @@ TEST (VoiceModule, SerialRoutingPlaysOnlyPairA)
             EXPECT_GT (loud, 3.0e-3f);
     }
 }
+
+// A start on a sounding voice (a legato restart or a steal) keeps it playing and shown, and leaves
+// its sounding sources' new wave to their next frame wrap.
+TEST (VoiceModule, RestartOnASoundingVoiceWaitsForTheFrameWrap)
+{
+    SynthRig rig;
+    rig.block (rig.blockSize, SynthRig::noteOn (60));
+    const auto index = rig.voicePlaying (60);
+    ASSERT_GE (index, 0);
+    auto& voice = rig.voice (index);
+    ASSERT_TRUE (voice.sources[0].active);
+    ASSERT_FALSE (voice.sources[0].reinitPending);
+
+    voice.startNote (67, 100, false);
+    EXPECT_TRUE (voice.isPlaying ());
+    EXPECT_TRUE (voice.sources[0].reinitPending);
+    EXPECT_EQ ((float)voice.sources[0].note, 67.0f);
+    EXPECT_EQ (rig.synth ().getShownVoice (), index);
+
+    rig.run (2048);
+    EXPECT_FALSE (voice.sources[0].reinitPending) << "served at a frame wrap";
+    EXPECT_TRUE (voice.isActive ());
+}
