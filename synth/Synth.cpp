@@ -191,6 +191,7 @@ bool Synth::takeVoice (int index) const
     return true;
 }
 
+// With a voice count of 1 this hands every note to voice 0, stealing it from the note before.
 void Synth::noteAdded (juce::MPENote newNote)
 {
     const juce::ScopedLock sl (voicesLock);
@@ -296,6 +297,10 @@ void Synth::renderNextSubBlock (juce::AudioBuffer<float>& output, int startSampl
     juce::MPESynthesiser::renderNextSubBlock (output, startSample, numSamples);
 }
 
+// Every message reaches the framework's MPE instrument. The instrument-wide controllers (global pitch
+// wheel, channel pressure, mod wheel, pitch-bend range), the sustain pedal that withholds note-offs and
+// the legato mono mode are not handled yet; they belong here and in handleController, with the key
+// and controller state this class already keeps and resets.
 void Synth::handleMidiEvent (const juce::MidiMessage& message)
 {
     resetKeyStateIfRequested ();
