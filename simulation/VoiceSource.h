@@ -122,6 +122,9 @@ public:
     // the finished frame. Returns true when a new frame was taken.
     bool takeNextFrame () noexcept;
 
+    // The source model this engine reads its tables from and, as the shown voice, publishes to.
+    SourceParams& sourceModel () noexcept { return model; }
+
     const float* currentFrameL () const noexcept { return currentL; }
     const float* currentFrameR () const noexcept { return currentR; }
     const float* nextFrameL () const noexcept { return nextL; }
