@@ -170,5 +170,7 @@ namespace OscillatorLoops
         source.sliceCountdown = countdown;
 
         source.active = source.ampEnv.isActive ();
+        if (source.displayed)
+            source.sourceModel ().outputLevel.store (source.active ? source.level : 0.0f, std::memory_order_relaxed);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulation/SourceParams.h"
 #include "simulation/VoiceSource.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace OscillatorLoops
 {
     // Renders numSamples samples of an enabled and active source into the four send channels, each
     // pointer at the first sample of the chunk; then marks the source inactive when its envelope has
-    // ended. A disabled or idle source renders nothing. Audio thread; allocates nothing.
+    // ended and, in the shown voice, publishes its level (0 once it has ended). A disabled or idle
+    // source renders nothing. Audio thread; allocates nothing.
     void render (VoiceSource& source, float* const* sends, int numSamples) noexcept;
 
     // Four-point cubic (Catmull-Rom) read of a 512-point frame at index idx plus fraction t; indices

@@ -285,17 +285,8 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
             mixChunk.getChannelPointer (c)[i] *= g;
     }
 
-    publishLevels ();
-
     if (!gate.isActive ())
         endNote ();
-}
-
-void VoiceModule::publishLevels () noexcept
-{
-    for (size_t k = 0; k < 2; ++k)
-        if ((bool)sources[k].displayed && (bool)sources[k].enabled)
-            sourceParams[k]->outputLevel.store (sources[k].active ? sources[k].level : 0.0f, std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -113,7 +113,6 @@ public:
 private:
     void reportInactive ();
     void endNote ();
-    void publishLevels () noexcept;
 
     Synth& synth;
     ModulatorParams& modulatorParams;
