@@ -628,11 +628,21 @@ LEVEL_TRIMS = {
 }
 
 
+# The main gain keeps headroom below its +10 dB end; a quiet sound takes the rest of its trim at the
+# sources' post-gain.
+MAIN_GAIN_CEILING = 4.0
+
+
 def trimmed(recipe):
-    trim = LEVEL_TRIMS.get(recipe.category + "/" + recipe.name, 0.0)
-    recipe.parameters["mainGain_"] = recipe.parameters.get("mainGain_", -12.0) + trim
     if recipe.category == "User":
-        del recipe.parameters["mainGain_"]  # Init stays at the defaults
+        return recipe  # Init stays at the defaults
+    main_gain = recipe.parameters.get("mainGain_", -12.0) + LEVEL_TRIMS.get(recipe.category + "/" + recipe.name, 0.0)
+    excess = max(0.0, main_gain - MAIN_GAIN_CEILING)
+    recipe.parameters["mainGain_"] = main_gain - excess
+    if excess > 0.0:
+        for suffix, enabled_by_default in (("I", 1), ("II", 0)):
+            if recipe.parameters.get("enabledSource_" + suffix, enabled_by_default):
+                recipe.parameters["postGain_" + suffix] = recipe.parameters.get("postGain_" + suffix, 0.0) + excess
     return recipe
 
 

@@ -202,19 +202,30 @@ TEST (FactoryPresetSound, ArchiveHoldsEveryCategoryInItsNumbers)
     EXPECT_EQ (counts, expected);
 }
 
-TEST (FactoryPresetSound, EveryPresetListsExactlyTheProgramsParameters)
+TEST (FactoryPresetSound, EveryPresetListsExactlyTheProgramsParametersWithinTheirRanges)
 {
     const ScopedConfigHome configHome;
     QuiravelmontAudioProcessor processor;
     const auto parameters = parametersById (processor);
+    std::set<juce::String> expected;
+    for (const auto& [id, parameter] : parameters)
+        expected.insert (id);
 
     for (const auto& preset : factoryPresets ())
     {
-        std::set<juce::String> listed, expected;
+        std::set<juce::String> listed;
         for (const auto& [id, value] : documentParameters (preset.tree ()))
+        {
             listed.insert (id);
-        for (const auto& [id, parameter] : parameters)
-            expected.insert (id);
+            if (parameters.count (id) == 0)
+                continue;
+            // A value the parameter would clamp or round is not the sound the recipe describes.
+            const auto* parameter = parameters.at (id);
+            const auto& range = parameter->getNormalisableRange ();
+            EXPECT_TRUE (value >= range.start && value <= range.end) << preset.path << " " << id << " " << value;
+            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->convertTo0to1 ((float)value)), value, 1.0e-4)
+                << preset.path << " " << id;
+        }
         EXPECT_EQ (listed, expected) << preset.path;
     }
 }
