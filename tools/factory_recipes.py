@@ -131,10 +131,10 @@ def basics():
         make(c, "Two Sources", (sine(1), packet(4, 0.06)), routes={"Vel": {GAIN: 0.2, 16 + GAIN: 0.2}},
              **merged(src("I", pan_=0.3), src("II", enabledSource_=1, pan_=0.7, transpose_=12, gain_=0.6))),
         make(c, "Potential Well", (packet(3, 0.05, 0.3), None), (((DW, 256),), ()),
-             **src("I", potentialStrength_=0.45, simSpeed_=0.3)),
+             **src("I", potentialStrength_=0.3, simSpeed_=0.15, waveSmooth_=0.2)),
         make(c, "Filtered Sweep", (harmonics([1, 0.5, 0.33, 0.25, 0.2, 0.16]), None),
              routes={"Env1": {CUT_A: 0.5}},
-             cutoff_A=0.35, q_A=0.5, envAttack_1=0.1, envDecay_1=0.55, envSustain_1=0.2),
+             cutoff_A=0.3, q_A=0.5, envAttack_1=0.1, envDecay_1=0.35, envSustain_1=0.1),
     ]
 
 
