@@ -62,14 +62,6 @@ def harmonics(amplitudes, imaginary_share=0.0):
     return [v / peak for v in real], [v / peak for v in imaginary]
 
 
-def mix(*waves):
-    """The sum of waves, scaled to a peak of one."""
-    real = [sum(w[0][i] for w in waves) for i in range(WAVE_SIZE)]
-    imaginary = [sum(w[1][i] for w in waves) for i in range(WAVE_SIZE)]
-    peak = max(max(map(abs, real)), max(map(abs, imaginary)), 1e-9)
-    return [v / peak for v in real], [v / peak for v in imaginary]
-
-
 def grains(seed, count=24, smoothing=6):
     """A smoothed random wave: noise turned into a bright, grainy cycle."""
     rng = random.Random(seed)
@@ -85,8 +77,8 @@ def grains(seed, count=24, smoothing=6):
 
 
 def saw(cycles=1):
-    real = [2 * ((cycles * t) % 1.0) - 1 for t in _grid()]
-    return harmonics([1.0 / k for k in range(1, 24)]) if cycles == 0 else (real, [0.0] * WAVE_SIZE)
+    """A plain rising ramp in the real part; the band limiter tames its edge."""
+    return [2 * ((cycles * t) % 1.0) - 1 for t in _grid()], [0.0] * WAVE_SIZE
 
 
 # ------------------------------------------------------------------------------------------------

@@ -3,11 +3,12 @@
 
     make_factory_presets.py OUTPUT_FOLDER ARCHIVE INIT_DOCUMENT
 
-The recipes are in factory_recipes.py beside this script. OUTPUT_FOLDER receives <category>/<name>.quiravelmontPreset for every recipe (it is emptied first, so a
-removed recipe leaves no file behind); ARCHIVE becomes the zip archive of that folder: one stored folder
-entry per category, then its presets, deflated. The archive's bytes depend only on the recipes, so the
-build re-embeds it only when a recipe changed. INIT_DOCUMENT receives a copy of "User/Init", the Init
-preset the program embeds.
+The recipes are in factory_recipes.py beside this script. OUTPUT_FOLDER receives
+<category>/<name>.quiravelmontPreset for every recipe (it is emptied first, so a removed recipe leaves
+no file behind); ARCHIVE becomes the zip archive of that folder: one stored folder entry per category,
+then its presets, deflated. The archive's bytes depend only on the recipes, so the build re-embeds it
+only when a recipe changed. INIT_DOCUMENT receives a copy of "User/Init", the Init preset the program
+embeds.
 
 A preset is a whole state document, written in the framework's own XML text format (UTF-8 declaration,
 CR LF line ends, attributes wrapped after 60 columns), so that a factory preset reads like one the user
