@@ -161,7 +161,7 @@ TEST (ProcessorState, RoundTripsIntoAFreshInstanceAndStampsTheCopyOnly)
     EXPECT_EQ (xml->getStringAttribute ("createdWith"), "1.0.0");
     EXPECT_EQ (xml->getIntAttribute ("buildCode"), 65536);
     EXPECT_EQ (xml->getIntAttribute ("presetSchema"), 1);
-    EXPECT_FALSE (a->getParams().apvts.state.hasProperty ("createdWith"));
+    EXPECT_EQ (a->getParams().apvts.state["createdWith"].toString(), "0.1.1") << "the live state keeps the Init preset's stamp";
 
     auto b = makeProcessor();
     b->setStateInformation (saved.getData(), (int) saved.getSize());

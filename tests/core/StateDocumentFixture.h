@@ -99,6 +99,8 @@ namespace StateTesting
         }
 
         auto& mods = params.modulatorParams;
+        for (int source = 0; source < ModulatorParams::numSources; ++source)
+            mods.clearRoutes (source); // the Init preset's routes
         mods.addRoute (0, 2, 0.5f);
         mods.addRoute (0, 33, -0.125f);
         mods.addRoute (7, 0, 0.1636948436498642f);

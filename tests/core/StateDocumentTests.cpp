@@ -142,8 +142,8 @@ TEST_F (StateDocument, SavedDocumentCarriesStampAndEverySectionInOrder)
     EXPECT_EQ (doc["presetSchema"].toString (), "1");
     EXPECT_EQ (doc["createdWith"].toString (), "1.0.0");
     EXPECT_EQ (doc["buildCode"].toString (), "65536");
-    EXPECT_EQ (doc["version"].toString (), "1.0.0");
-    EXPECT_FALSE (a ().apvts.state.hasProperty ("createdWith")) << "the live state itself is never stamped";
+    EXPECT_EQ (doc["version"].toString (), "0.1.0") << "the loaded Init preset's own version stays";
+    EXPECT_EQ (a ().apvts.state["createdWith"].toString (), "0.1.1") << "the live state itself is never stamped";
 
     juce::StringArray sections;
     for (const auto& child : doc)

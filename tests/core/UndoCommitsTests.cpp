@@ -128,11 +128,13 @@ TEST_F (UndoCommits, UndoingACommitRestoresTheSection)
     EXPECT_TRUE (section ("POTENTIALS").getChildWithName ("SRC_I_POTENTIALS").isEquivalentTo (first));
     EXPECT_EQ (params.sources[0].potentialCount.load (), 4) << "the count follows the document at once";
 
+    const auto before = section ("MODS").createCopy ();
     params.modulatorParams.addRoute (1, 5, 0.5f);
     params.commitModulationMatrix ();
     ASSERT_EQ (section ("MODS").getNumChildren (), 12);
+    ASSERT_FALSE (section ("MODS").isEquivalentTo (before));
     undo.undo ();
-    EXPECT_EQ (section ("MODS").getNumChildren (), 0) << "a fresh state's map was empty";
+    EXPECT_TRUE (section ("MODS").isEquivalentTo (before)) << "the Init preset's map is back";
 }
 
 TEST_F (UndoCommits, ExternalSampleRecordsPathNameSizeAndTimeAndClearKeepsAllButPath)
