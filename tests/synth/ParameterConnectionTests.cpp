@@ -284,3 +284,29 @@ TEST (ParameterConnections, EveryEngineParameterReachesItsTarget)
                 EXPECT_EQ (covered.count (withId->getParameterID ()), 1u)
                     << withId->getParameterID () << " has no row in the table";
 }
+
+// A Synth that goes leaves no callback of its own in any parameter: the list parameters lose theirs,
+// the single ones are emptied, and changing a value afterwards reaches nothing.
+TEST (ParameterConnections, DestroyedSynthLeavesNoCallbackBehind)
+{
+    QuiravelmontAudioProcessor processor;
+    auto& handles = processor.getParams ().handles;
+    const auto listenersBefore = handles.filterRoute_->getNumCallbacks ();
+    const auto sourceListenersBefore = handles.sources[1].waveStep_->getNumCallbacks ();
+
+    {
+        Synth second (processor.getParams ());
+        EXPECT_EQ (handles.filterRoute_->getNumCallbacks (), listenersBefore + 1);
+        EXPECT_TRUE (handles.activeVoices_->hasCallback ());
+    }
+
+    EXPECT_EQ (handles.filterRoute_->getNumCallbacks (), listenersBefore);
+    EXPECT_EQ (handles.sources[1].waveStep_->getNumCallbacks (), sourceListenersBefore);
+    EXPECT_FALSE (handles.activeVoices_->hasCallback ());
+    EXPECT_FALSE (handles.sources[0].transpose_->hasCallback ());
+    EXPECT_FALSE (handles.filters[1].q_->hasCallback ());
+    EXPECT_FALSE (handles.modulators.envelopes[1].reps->hasCallback ());
+
+    auto* transpose = processor.getParams ().state ().getParameter ("transpose_I");
+    transpose->setValueNotifyingHost (0.9f);
+}
