@@ -1,3 +1,4 @@
+#include "support/Pitch.h"
 #include "synth/MidiTestMessages.h"
 
 // The default layout: a lower zone, channel 1 its master, 2..16 its members (per-note range 48).
@@ -139,4 +140,24 @@ TEST (SynthMidi, NoteOnWithVelocityZeroIsANoteOff)
     rig.block (64, midiOf ({ pedal (1, false) }));
     const auto voice = rig.voicePlaying (60);
     EXPECT_TRUE (voice < 0 || rig.voice (voice).isReleased ());
+}
+
+// What a listener hears: a note on a member channel sounds at its pitch, its own wheel moves it by
+// the per-note range, and the master wheel by exactly the pitch-bend range on top.
+TEST (SynthMidi, BendsAreHeardAtTheirSize)
+{
+    SynthRig rig;
+    const auto measure = [&rig] (const juce::MidiBuffer& midi)
+    {
+        const auto start = rig.recordedLength ();
+        rig.block (rig.blockSize, midi);
+        rig.run ((int)rig.sampleRate - rig.blockSize);
+        const auto from = start + (int)rig.sampleRate / 2;
+        const auto f = measureFundamental (rig.channel (0) + from, rig.recordedLength () - from, rig.sampleRate);
+        return 12.0 * std::log2 (f / frequencyOfNote (64));
+    };
+
+    EXPECT_NEAR (measure (midiOf ({ on (2, 64) })), 0.0, 0.15);
+    EXPECT_NEAR (measure (midiOf ({ wheel (2, 10240) })), 12.0, 0.15);
+    EXPECT_NEAR (measure (midiOf ({ wheel (1, 0) })), 10.0, 0.15);
 }
