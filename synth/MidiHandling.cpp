@@ -103,7 +103,7 @@ bool Synth::redirectToMonoNote (const juce::MidiMessage& message, ChannelFlags f
         return false;
 
     const bool isExpression = message.isPitchWheel () || message.isChannelPressure ()
-                           || (message.isController () && message.getControllerNumber () == timbreController);
+        || (message.isController () && message.getControllerNumber () == timbreController);
     if (!isExpression)
         return false;
 
@@ -158,21 +158,21 @@ void Synth::handleController (int midiChannel, int controllerNumber, int control
 
     switch (controllerNumber)
     {
-        case sustainController:
-            if (sustain.setDown (controllerValue >= 64) && !sustain.isDown ())
-            {
-                if (isMono ())
-                    monoSustainReleased ();
-                else
-                    releaseSustainedNotes ();
-            }
-            break;
-        case modWheelController:
-            if (flags.isGlobal () && midiChannel >= 1)
-                applyModWheel (controllerValue);
-            break;
-        default:
-            break;
+    case sustainController:
+        if (sustain.setDown (controllerValue >= 64) && !sustain.isDown ())
+        {
+            if (isMono ())
+                monoSustainReleased ();
+            else
+                releaseSustainedNotes ();
+        }
+        break;
+    case modWheelController:
+        if (flags.isGlobal () && midiChannel >= 1)
+            applyModWheel (controllerValue);
+        break;
+    default:
+        break;
     }
 
     if (midiChannel < 1 || midiChannel > 16)
@@ -181,11 +181,20 @@ void Synth::handleController (int midiChannel, int controllerNumber, int control
     const auto index = (size_t)midiChannel;
     switch (controllerNumber)
     {
-        case rpnMsbController: rpnMsb[index] = controllerValue; break;
-        case rpnLsbController: rpnLsb[index] = controllerValue; break;
-        case dataEntryMsbController: dataEntryMsb[index] = controllerValue; break;
-        case dataEntryLsbController: dataEntryLsb[index] = controllerValue; break;
-        default: break;
+    case rpnMsbController:
+        rpnMsb[index] = controllerValue;
+        break;
+    case rpnLsbController:
+        rpnLsb[index] = controllerValue;
+        break;
+    case dataEntryMsbController:
+        dataEntryMsb[index] = controllerValue;
+        break;
+    case dataEntryLsbController:
+        dataEntryLsb[index] = controllerValue;
+        break;
+    default:
+        break;
     }
     updatePitchBendRange (midiChannel, controllerNumber, flags);
 }
@@ -204,8 +213,7 @@ void Synth::updatePitchBendRange (int midiChannel, int controllerNumber, Channel
 // channels while the pedal comes on the master channel.
 void Synth::releaseSustainedNotes ()
 {
-    sustain.releaseHeldNotes (
-        [this] (int channel, int note)
+    sustain.releaseHeldNotes ([this] (int channel, int note)
         { juce::MPESynthesiser::handleMidiEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8)0)); });
 }
 

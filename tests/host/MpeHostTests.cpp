@@ -85,7 +85,8 @@ namespace
             play ((int)sampleRate, messages);
             const auto from = start + (int)sampleRate / 2;
             lastPeak = peak (from, recorded.getNumSamples ());
-            return measureFundamental (recorded.getReadPointer (0) + from, recorded.getNumSamples () - from, sampleRate);
+            return measureFundamental (
+                recorded.getReadPointer (0) + from, recorded.getNumSamples () - from, sampleRate);
         }
 
         float peak (int from, int to) const
@@ -105,7 +106,10 @@ namespace
         float lastPeak = 0.0f;
     };
 
-    double semitonesBetween (double f, double reference) { return 12.0 * std::log2 (f / reference); }
+    double semitonesBetween (double f, double reference)
+    {
+        return 12.0 * std::log2 (f / reference);
+    }
 }
 
 // A note on member channel 2: another member channel's wheel leaves it alone, its own wheel bends it
@@ -128,8 +132,8 @@ TEST (MpeHost, BendsReachTheNotesTheyBelongTo)
     const auto ownBend = synth.playAndMeasure ({ juce::MidiMessage::pitchWheel (2, 10240) });
     EXPECT_NEAR (semitonesBetween (ownBend, base), 12.0, 0.15) << "its own channel's wheel";
 
-    const auto master = synth.playAndMeasure (
-        { juce::MidiMessage::pitchWheel (2, 8192), juce::MidiMessage::pitchWheel (1, 0) });
+    const auto master
+        = synth.playAndMeasure ({ juce::MidiMessage::pitchWheel (2, 8192), juce::MidiMessage::pitchWheel (1, 0) });
     EXPECT_NEAR (semitonesBetween (master, base), -2.0, 0.15) << "the master wheel, applied once";
 
     synth.play (512,

@@ -12,8 +12,8 @@ TEST (MidiFuzz, NoVoiceIsLeftSoundingAfterAllNotesOff)
         // The longest release of both sources' envelopes.
         rig.set ("ampEnvR_I", 1.0f);
         rig.set ("ampEnvR_II", 1.0f);
-        const auto longestRelease = std::max ((float)rig.voice (0).sources[0].envRelease,
-                                              (float)rig.voice (0).sources[1].envRelease);
+        const auto longestRelease
+            = std::max ((float)rig.voice (0).sources[0].envRelease, (float)rig.voice (0).sources[1].envRelease);
 
         juce::Random random (1234 + voiceChoice);
         for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
@@ -27,14 +27,26 @@ TEST (MidiFuzz, NoVoiceIsLeftSoundingAfterAllNotesOff)
                 const auto sample = random.nextInt (rig.blockSize);
                 switch (random.nextInt (8))
                 {
-                    case 0:
-                    case 1: midi.addEvent (on (channel, note, 1 + random.nextInt (127)), sample); break;
-                    case 2:
-                    case 3: midi.addEvent (off (channel, note), sample); break;
-                    case 4: midi.addEvent (juce::MidiMessage (0x90 | (channel - 1), note, 0), sample); break;
-                    case 5: midi.addEvent (wheel (channel, random.nextInt (16384)), sample); break;
-                    case 6: midi.addEvent (pedal (random.nextBool () ? 1 : channel, random.nextBool ()), sample); break;
-                    default: midi.addEvent (juce::MidiMessage::channelPressureChange (channel, random.nextInt (128)), sample); break;
+                case 0:
+                case 1:
+                    midi.addEvent (on (channel, note, 1 + random.nextInt (127)), sample);
+                    break;
+                case 2:
+                case 3:
+                    midi.addEvent (off (channel, note), sample);
+                    break;
+                case 4:
+                    midi.addEvent (juce::MidiMessage (0x90 | (channel - 1), note, 0), sample);
+                    break;
+                case 5:
+                    midi.addEvent (wheel (channel, random.nextInt (16384)), sample);
+                    break;
+                case 6:
+                    midi.addEvent (pedal (random.nextBool () ? 1 : channel, random.nextBool ()), sample);
+                    break;
+                default:
+                    midi.addEvent (juce::MidiMessage::channelPressureChange (channel, random.nextInt (128)), sample);
+                    break;
                 }
             }
             rig.block (rig.blockSize, midi);

@@ -18,13 +18,22 @@ inline juce::MidiMessage on (int channel, int note, int velocity = 100)
     return juce::MidiMessage::noteOn (channel, note, (juce::uint8)velocity);
 }
 
-inline juce::MidiMessage off (int channel, int note) { return juce::MidiMessage::noteOff (channel, note); }
-inline juce::MidiMessage wheel (int channel, int value) { return juce::MidiMessage::pitchWheel (channel, value); }
+inline juce::MidiMessage off (int channel, int note)
+{
+    return juce::MidiMessage::noteOff (channel, note);
+}
+inline juce::MidiMessage wheel (int channel, int value)
+{
+    return juce::MidiMessage::pitchWheel (channel, value);
+}
 inline juce::MidiMessage cc (int channel, int controller, int value)
 {
     return juce::MidiMessage::controllerEvent (channel, controller, value);
 }
-inline juce::MidiMessage pedal (int channel, bool down) { return cc (channel, 64, down ? 127 : 0); }
+inline juce::MidiMessage pedal (int channel, bool down)
+{
+    return cc (channel, 64, down ? 127 : 0);
+}
 
 // The bend a voice's sources play with: the instrument-wide wheel plus the note's own bend.
 inline float totalBend (VoiceModule& voice, int source = 0)

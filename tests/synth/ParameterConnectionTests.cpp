@@ -111,8 +111,7 @@ namespace
             { "mainGain_", S::global, false,
                 synth ([] (Synth& s) { return std::hypot (s.getGainTargetL (), s.getGainTargetR ()); }) },
             { "mainPan_", S::global, false,
-                synth ([] (Synth& s)
-                    { return std::atan2 (s.getGainTargetR (), s.getGainTargetL ()) / 1.5707964f; }) },
+                synth ([] (Synth& s) { return std::atan2 (s.getGainTargetR (), s.getGainTargetL ()) / 1.5707964f; }) },
             { "stereoSpread_", S::global, false, synth ([] (Synth& s) { return s.getDelay ().getTargetDelay (); }),
                 spreadDelay },
             { "distortion_", S::global, false, synth ([] (Synth& s) { return s.getSaturator ().getAmount (); }),
@@ -213,10 +212,14 @@ namespace
     {
         switch (scope)
         {
-            case Scope::source: return { "I", "II" };
-            case Scope::filter: return { "A", "B" };
-            case Scope::modulator: return { "1", "2" };
-            case Scope::global: break;
+        case Scope::source:
+            return { "I", "II" };
+        case Scope::filter:
+            return { "A", "B" };
+        case Scope::modulator:
+            return { "1", "2" };
+        case Scope::global:
+            break;
         }
         return { "" };
     }
