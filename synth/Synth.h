@@ -21,7 +21,8 @@ class VoiceModule;
 // them may sound, at most one hand-out per voice in each audio block, stealing of the oldest released
 // voice before the oldest sounding one, and the shown voice (the most recently started active one),
 // which it reports to both source models. It also holds the output stages the processor runs after
-// each render.
+// each render. Its own MIDI layer (MidiHandling.cpp) adds an instrument-wide pitch wheel, channel
+// pressure and mod wheel, a sustain pedal that holds note-offs back, and the legato mono mode.
 class Synth : public juce::MPESynthesiser
 {
 public:
@@ -59,6 +60,7 @@ public:
 
     // Activity reports of the voices; derives the shown voice.
     void setVoiceActive (int voiceIndex, bool active);
+    int getShownVoice () const { return shownVoice.load (std::memory_order_relaxed); }
 
     // Instrument-wide expression, as the MIDI layer last applied it (audio thread).
     float getPitchWheel () const noexcept { return pitchWheel; }
@@ -67,7 +69,6 @@ public:
     float getChannelPressure () const noexcept { return channelPressure; }
     bool isSustainDown () const noexcept { return sustain.isDown (); }
     int getMonoNote () const noexcept { return mono.sounding; }
-    int getShownVoice () const { return shownVoice.load (std::memory_order_relaxed); }
 
     VoiceModule& getVoiceModule (int index) const { return *voiceModules[(size_t)index]; }
 
