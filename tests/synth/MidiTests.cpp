@@ -161,3 +161,16 @@ TEST (SynthMidi, BendsAreHeardAtTheirSize)
     EXPECT_NEAR (measure (midiOf ({ wheel (2, 10240) })), 12.0, 0.15);
     EXPECT_NEAR (measure (midiOf ({ wheel (1, 0) })), 10.0, 0.15);
 }
+
+// The channel classes follow the zone layout: with an upper zone set by an MPE configuration message,
+// channel 16 is a master channel whose wheel bends every voice, and its member channels are not.
+TEST (SynthMidi, UpperZoneMasterIsGlobal)
+{
+    SynthRig rig;
+    rig.block (64, juce::MPEMessages::setUpperZone (5));
+    rig.block (64, midiOf ({ wheel (12, 0) }));
+    EXPECT_EQ (rig.synth ().getPitchWheel (), 0.0f) << "a member channel of the upper zone";
+    rig.block (64, midiOf ({ wheel (16, 0) }));
+    EXPECT_FLOAT_EQ (rig.synth ().getPitchWheel (), -2.0f);
+    EXPECT_FLOAT_EQ ((float)rig.voice (15).sources[0].pitchWheel, -2.0f);
+}
