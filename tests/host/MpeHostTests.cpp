@@ -164,3 +164,55 @@ TEST (MpeHost, MasterPedalHoldsMemberNotes)
     const auto end = synth.recorded.getNumSamples ();
     EXPECT_LT (synth.peak (end - 9600, end), 1.0e-6f) << "released on their own channels";
 }
+
+// Random notes, bends, pressure and pedals on every channel through the hosted instance, then the
+// pedal up and all notes off: the output stays finite and is silent after the longest release.
+TEST (MpeHost, MidiFuzzEndsInSilence)
+{
+    HostedMpeSynth synth;
+    ASSERT_NE (synth.plugin, nullptr);
+
+    juce::Random random (77);
+    for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
+    {
+        juce::MidiBuffer midi;
+        for (int e = random.nextInt (5); --e >= 0;)
+        {
+            const auto channel = 1 + random.nextInt (16);
+            const auto note = 40 + random.nextInt (24);
+            const auto sample = random.nextInt (HostedMpeSynth::blockSize);
+            switch (random.nextInt (6))
+            {
+            case 0:
+                midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8)100), sample);
+                break;
+            case 1:
+                midi.addEvent (juce::MidiMessage::noteOff (channel, note), sample);
+                break;
+            case 2:
+                midi.addEvent (juce::MidiMessage::pitchWheel (channel, random.nextInt (16384)), sample);
+                break;
+            case 3:
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, random.nextBool () ? 127 : 0), sample);
+                break;
+            case 4:
+                midi.addEvent (juce::MidiMessage::channelPressureChange (channel, random.nextInt (128)), sample);
+                break;
+            default:
+                midi.addEvent (juce::MidiMessage::controllerEvent (channel, 74, random.nextInt (128)), sample);
+                break;
+            }
+        }
+        juce::AudioBuffer<float> buffer (synth.recorded.getNumChannels (), HostedMpeSynth::blockSize);
+        buffer.clear ();
+        synth.plugin->processBlock (buffer, midi);
+        for (int c = 0; c < buffer.getNumChannels (); ++c)
+            for (int i = 0; i < buffer.getNumSamples (); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+    }
+
+    synth.play (512, { juce::MidiMessage::controllerEvent (1, 64, 0), juce::MidiMessage::allNotesOff (1) });
+    synth.play ((int)HostedMpeSynth::sampleRate * 4);
+    const auto end = synth.recorded.getNumSamples ();
+    EXPECT_LT (synth.peak (end - 9600, end), 1.0e-6f);
+}
