@@ -1,40 +1,313 @@
 #include "synth/Synth.h"
 
 #include "core/Params.h"
+#include "synth/VoiceModule.h"
 
 #include <cmath>
 
-Synth::Synth (Params& paramsToUse) : params (paramsToUse)
+Synth::Synth (Params& paramsToUse)
+    : params (paramsToUse)
 {
+    setVoiceStealingEnabled (true);
+    connectParameters ();
+
+    voiceModules.reserve ((size_t)numVoices);
+    for (int i = 0; i < numVoices; ++i)
+    {
+        auto* voice = new VoiceModule (params, *this);
+        addVoice (voice);
+        voice->voiceIndex = i;
+        voice->activeCallback = [this] (int index, bool active) { setVoiceActive (index, active); };
+        voiceModules.push_back (voice);
+    }
+    monoStack.reserve (128);
 }
 
-Synth::~Synth() = default;
-
-void Synth::prepare (double newSampleRate, int, int numOutputChannels)
+Synth::~Synth ()
 {
-    setCurrentPlaybackSampleRate (newSampleRate);
+    for (size_t source = 0; source < 2; ++source)
+    {
+        for (auto& handles : sourceHandles)
+            if (handles[source])
+                handles[source]();
+        if (lfoSyncHandles[source])
+            lfoSyncHandles[source]();
+    }
+    if (entangleModeHandle)
+        entangleModeHandle ();
+    if (filterRouteHandle)
+        filterRouteHandle ();
+}
+
+void Synth::prepare (double newSampleRate, int samplesPerBlock, int numOutputChannels)
+{
+    if (getSampleRate () != newSampleRate)
+        setCurrentPlaybackSampleRate (newSampleRate);
+
+    for (auto* voice : voiceModules)
+        voice->prepare (newSampleRate, samplesPerBlock, numOutputChannels);
+
     prepareOutputStages (newSampleRate, numOutputChannels);
+
+    // A zone set by the host or by MPE configuration messages stays; otherwise a lower zone of 15
+    // member channels, so that channel 1 is the master channel.
+    const auto layout = instrument.getZoneLayout ();
+    if (!layout.getLowerZone ().isActive () && !layout.getUpperZone ().isActive ())
+    {
+        juce::MPEZoneLayout lowerZone;
+        lowerZone.setLowerZone (15, 48, 2);
+        instrument.setZoneLayout (lowerZone);
+    }
+
+    instrument.setPitchbendTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
+    instrument.setPressureTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
+    instrument.setTimbreTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
+
+    setMinimumRenderingSubdivisionSize (64, true);
 }
 
-void Synth::stopAllNotes()
+void Synth::setCurrentPlaybackSampleRate (double newRate)
 {
-    turnOffAllVoices (false);
+    juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
+    stopAllNotes ();
+
+    const juce::ScopedLock sl (voicesLock);
+    for (auto* voice : voiceModules)
+        voice->setCurrentSampleRate (newRate);
+}
+
+//==============================================================================
+void Synth::stopAllNotes ()
+{
+    {
+        const juce::ScopedLock sl (voicesLock);
+        for (auto* voice : voiceModules)
+            if (voice->isActive ())
+                voice->noteStopped (false);
+
+        takenThisBlock.store (0, std::memory_order_relaxed);
+        showVoice (-1);
+        activeCount = 0;
+        for (int source = 0; source < 2; ++source)
+            params.source (source).setDisplayedVoice (-1);
+    }
+
+    keyStateResetRequested.store (true, std::memory_order_relaxed);
+    sustainResetRequested.store (true, std::memory_order_relaxed);
+
+    // Notes the instrument still holds would otherwise come back as releases of voices long gone.
+    instrument.releaseAllNotes ();
+}
+
+void Synth::setVoiceCount (int choiceIndex)
+{
+    const auto count = voiceCounts[(size_t)juce::jlimit (0, (int)voiceCounts.size () - 1, choiceIndex)];
+
+    const juce::ScopedLock sl (voicesLock);
+    voiceCount.store (count, std::memory_order_relaxed);
+
+    for (int i = count; i < numVoices; ++i)
+        if (voiceModules[(size_t)i]->isActive ())
+            voiceModules[(size_t)i]->noteStopped (false);
+    for (auto* voice : voiceModules)
+        if (voice->isActive ())
+            voice->noteStopped (false);
+
+    keyStateResetRequested.store (true, std::memory_order_relaxed);
+}
+
+void Synth::resetKeyStateIfRequested ()
+{
+    if (keyStateResetRequested.exchange (false, std::memory_order_relaxed))
+    {
+        keyDown.fill (false);
+        sustainedNotes.fill (false);
+        monoStack.clear ();
+        monoVelocity.fill (0);
+        monoKeyDown.fill (false);
+        monoChannel.fill (0);
+        monoNote = -1;
+    }
+    if (sustainResetRequested.exchange (false, std::memory_order_relaxed))
+        sustainDown = false;
 }
 
 void Synth::setTempo (float bpm)
 {
-    if (std::abs (bpm - tempo) > 0.01f)
-        tempo = bpm;
+    if (!(std::abs (bpm - tempo) > 0.01f))
+        return;
+
+    tempo = bpm;
+    forEachVoice (
+        [bpm] (VoiceModule& voice)
+        {
+            for (size_t k = 0; k < 2; ++k)
+            {
+                voice.sources[k].setTempo (bpm);
+                voice.modulators.lfo[k].setTempo (bpm);
+            }
+        });
 }
 
-void Synth::handOverPendingEdits()
+void Synth::handOverPendingEdits ()
 {
-    juce::ignoreUnused (params);
+    // A request taken in a block that rendered nothing waits for the next render.
+    for (int source = 0; source < 2; ++source)
+        if (const auto mode = params.source (source).pendingEditMode.exchange (0, std::memory_order_acq_rel); mode > 0)
+            editsToHandOver[(size_t)source] = mode;
 }
 
-void Synth::clearTakenVoices()
+void Synth::applyHandedOverEdits ()
 {
+    for (size_t source = 0; source < 2; ++source)
+    {
+        const auto mode = std::exchange (editsToHandOver[source], 0);
+        if (mode <= 0)
+            continue;
+        for (int i = 0; i < activeCount; ++i)
+        {
+            auto& voiceSource = voiceModules[(size_t)activeOrder[(size_t)i]]->sources[source];
+            if (voiceSource.active)
+                voiceSource.handOverEdit (mode);
+        }
+    }
 }
+
+void Synth::clearTakenVoices ()
+{
+    takenThisBlock.store (0, std::memory_order_relaxed);
+    resetKeyStateIfRequested ();
+}
+
+//==============================================================================
+bool Synth::isTaken (int index) const
+{
+    return (takenThisBlock.load (std::memory_order_relaxed) & (1u << index)) != 0;
+}
+
+bool Synth::takeVoice (int index) const
+{
+    takenThisBlock.fetch_or (1u << index, std::memory_order_relaxed);
+    return true;
+}
+
+// With a voice count of 1 this hands every note to voice 0, stealing it from the note before.
+void Synth::noteAdded (juce::MPENote newNote)
+{
+    const juce::ScopedLock sl (voicesLock);
+    if (auto* voice = findFreeVoice (newNote, isVoiceStealingEnabled ()))
+        startVoice (voice, newNote);
+}
+
+void Synth::noteReleased (juce::MPENote finishedNote)
+{
+    const juce::ScopedLock sl (voicesLock);
+    for (int i = numVoices; --i >= 0;)
+    {
+        auto* voice = voiceModules[(size_t)i];
+        if (voice->isCurrentlyPlayingNote (finishedNote))
+            stopVoice (voice, finishedNote, true);
+    }
+}
+
+juce::MPESynthesiserVoice* Synth::findFreeVoice (juce::MPENote, bool stealIfNoneAvailable) const
+{
+    const juce::ScopedLock sl (voicesLock);
+    const int limit = getVoiceCount ();
+
+    for (int i = 0; i < limit; ++i)
+        if (!voiceModules[(size_t)i]->isActive () && !isTaken (i))
+        {
+            takeVoice (i);
+            return voiceModules[(size_t)i];
+        }
+
+    return stealIfNoneAvailable ? pickVoiceToSteal (limit) : nullptr;
+}
+
+juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote) const
+{
+    return pickVoiceToSteal (getVoiceCount ());
+}
+
+// The oldest voice in its release tail, else the oldest sounding one; a voice handed out in this
+// block is never taken again.
+juce::MPESynthesiserVoice* Synth::pickVoiceToSteal (int limit) const
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    const auto usable
+        = [&] (int index) { return index < limit && !isTaken (index) && voiceModules[(size_t)index]->isActive (); };
+
+    for (int i = 0; i < activeCount; ++i)
+    {
+        const auto index = activeOrder[(size_t)i];
+        if (usable (index) && voiceModules[(size_t)index]->isReleased ())
+            return takeVoice (index), voiceModules[(size_t)index];
+    }
+    for (int i = 0; i < activeCount; ++i)
+    {
+        const auto index = activeOrder[(size_t)i];
+        if (usable (index))
+            return takeVoice (index), voiceModules[(size_t)index];
+    }
+    for (int index = 0; index < numVoices; ++index)
+        if (usable (index))
+            return takeVoice (index), voiceModules[(size_t)index];
+
+    return nullptr;
+}
+
+//==============================================================================
+void Synth::setVoiceActive (int voiceIndex, bool active)
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    int kept = 0;
+    for (int i = 0; i < activeCount; ++i)
+        if (activeOrder[(size_t)i] != voiceIndex)
+            activeOrder[(size_t)kept++] = activeOrder[(size_t)i];
+    activeCount = kept;
+    if (active && activeCount < numVoices)
+        activeOrder[(size_t)activeCount++] = voiceIndex;
+
+    showVoice (activeCount > 0 ? activeOrder[(size_t)activeCount - 1] : -1);
+
+    for (int source = 0; source < 2; ++source)
+        params.source (source).setDisplayedVoice (getShownVoice ());
+}
+
+void Synth::showVoice (int candidate)
+{
+    const auto current = getShownVoice ();
+    if (candidate == current)
+        return;
+    if (current >= 0)
+        voiceModules[(size_t)current]->setDisplayed (false);
+    if (candidate >= 0)
+        voiceModules[(size_t)candidate]->setDisplayed (true);
+    shownVoice.store (candidate, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void Synth::renderNextSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    const juce::ScopedLock sl (voicesLock);
+    applyHandedOverEdits ();
+    juce::MPESynthesiser::renderNextSubBlock (output, startSample, numSamples);
+}
+
+// Every message reaches the framework's MPE instrument. The instrument-wide controllers (global pitch
+// wheel, channel pressure, mod wheel, pitch-bend range), the sustain pedal that withholds note-offs and
+// the legato mono mode are not handled yet; they belong here and in handleController, with the key
+// and controller state this class already keeps and resets.
+void Synth::handleMidiEvent (const juce::MidiMessage& message)
+{
+    resetKeyStateIfRequested ();
+    juce::MPESynthesiser::handleMidiEvent (message);
+}
+
+void Synth::handleController (int, int, int) { }
 
 //==============================================================================
 void Synth::prepareOutputStages (double newSampleRate, int numOutputChannels)
@@ -48,21 +321,256 @@ void Synth::prepareOutputStages (double newSampleRate, int numOutputChannels)
 void Synth::setMainGain (float linearGain)
 {
     mainGain.store (linearGain, std::memory_order_relaxed);
-    updateMainGains();
+    updateMainGains ();
 }
 
 void Synth::setMainPan (float pan)
 {
     mainPan.store (pan, std::memory_order_relaxed);
-    updateMainGains();
+    updateMainGains ();
 }
 
 // Equal-power pan law: at the centre both channels get 0.70711 of the gain.
-void Synth::updateMainGains()
+void Synth::updateMainGains ()
 {
     constexpr float halfPi = 1.5707964f;
     const auto gain = mainGain.load (std::memory_order_relaxed);
     const auto pan = mainPan.load (std::memory_order_relaxed);
     gainTargetL.store (std::cos (pan * halfPi) * gain, std::memory_order_relaxed);
     gainTargetR.store (std::sin (pan * halfPi) * gain, std::memory_order_relaxed);
+}
+
+//==============================================================================
+// Every engine parameter reaches the voices, the voice count or the output stages through one
+// callback; the engine never reads parameter values. Parameters whose callback list other listeners
+// share get a listed callback whose unsubscribe handle the destructor calls.
+void Synth::connectParameters ()
+{
+    auto& h = params.handles;
+
+    h.activeVoices_->setCallback ([this] (int index) { setVoiceCount (index); });
+    h.portamento_->setCallback ([this] (float seconds)
+        { forEachVoice ([seconds] (VoiceModule& v) { v.portamento.store (seconds, std::memory_order_relaxed); }); });
+    h.mainGain_->setCallback ([this] (float gain) { setMainGain (gain); });
+    h.mainPan_->setCallback ([this] (float pan) { setMainPan (pan); });
+    h.stereoSpread_->setCallback ([this] (float v) { setSpread (v); });
+    h.distortion_->setCallback ([this] (float v) { setDrive (v); });
+    filterRouteHandle = h.filterRoute_->addCallback (
+        [this] (int route)
+        {
+            forEachVoice (
+                [route] (VoiceModule& v)
+                {
+                    v.filterRoute.store (route, std::memory_order_relaxed);
+                    for (auto& source : v.sources)
+                        source.sendBActive = (route == 0);
+                });
+        });
+    entangleModeHandle = h.entangleMode_->addCallback (
+        [this] (int mode) { forEachVoice ([mode] (VoiceModule& v) { v.entangler.setMode (mode); }); });
+    h.entangleContinuous_->setCallback (
+        [this] (bool on) { forEachVoice ([on] (VoiceModule& v) { v.entangler.setContinuous (on); }); });
+    h.entangleAngle_->setCallback (
+        [this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setAngle (x); }); });
+    h.entangleAB_->setCallback ([this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setAB (x); }); });
+    h.entangleBA_->setCallback ([this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setBA (x); }); });
+
+    for (size_t index = 0; index < 2; ++index)
+    {
+        auto& s = h.sources[index];
+        auto& handles = sourceHandles;
+
+        // Runs `effect` on this source of every voice.
+        const auto each = [this, index] (auto effect)
+        {
+            return [this, index, effect] (auto value)
+            { forEachVoice ([&] (VoiceModule& v) { effect (v, v.sources[index], value); }); };
+        };
+        const auto envelopeUpdate
+            = [] (VoiceSource& src) { src.setEnvelope (src.envAttack, src.envDecay, src.envSustain, src.envRelease); };
+
+        handles[0][index] = s.enabledSource_->addCallback (each (
+            [] (VoiceModule& v, VoiceSource& src, bool on)
+            {
+                src.enabled = on;
+                v.updateGateEnvelope ();
+            }));
+        s.transpose_->setCallback (each (
+            [] (VoiceModule&, VoiceSource& src, int semitones) { src.pitchBase = (float)semitones / 96.0f + 0.5f; }));
+        s.fineTuning_->setCallback (each (
+            [] (VoiceModule&, VoiceSource& src, float semitones)
+            {
+                src.fineTune = semitones;
+                src.updatePitch ();
+            }));
+        handles[1][index] = s.valueMode_->addCallback (each (
+            [] (VoiceModule&, VoiceSource& src, int mode)
+            {
+                src.valueMode = mode;
+                src.updateUnipolar ();
+                src.updateStereoPlanes ();
+            }));
+        handles[2][index] = s.combinedMode_->addCallback (each (
+            [] (VoiceModule&, VoiceSource& src, int mode)
+            {
+                src.combinedMode = mode;
+                src.updateUnipolar ();
+            }));
+        handles[3][index] = s.absValues_->addCallback (each (
+            [] (VoiceModule&, VoiceSource& src, bool on)
+            {
+                src.absValues = on;
+                src.updateUnipolar ();
+            }));
+        s.bandlimit_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.bandlimit = on; }));
+        handles[4][index] = s.useImaginary_->addCallback (
+            each ([] (VoiceModule&, VoiceSource& src, bool on) { src.useImaginary = on; }));
+        handles[5][index] = s.stereoPlanes_->addCallback (each (
+            [] (VoiceModule&, VoiceSource& src, bool on)
+            {
+                src.stereoPlanes = on;
+                src.updateStereoPlanes ();
+            }));
+        handles[6][index] = s.collapseMode_->addCallback (
+            each ([] (VoiceModule&, VoiceSource& src, int mode) { src.collapseMode = mode; }));
+        s.collapseShape_->setCallback (
+            each ([] (VoiceModule&, VoiceSource& src, int shape) { src.collapseShape = shape; }));
+        s.simSpeed_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.speedBase = v; }));
+        s.linkSpeed_->setCallback (each (
+            [] (VoiceModule&, VoiceSource& src, bool on)
+            {
+                src.linkSpeed = on;
+                src.updateTimeStep ();
+            }));
+        s.simReverse_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.simReverse = on; }));
+        s.simFramerate_->setCallback (
+            each ([] (VoiceModule&, VoiceSource& src, int resolution) { src.setSliceRate (resolution); }));
+        s.kineticStrength_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.kineticBase = v; }));
+        s.potentialStrength_->setCallback (
+            each ([] (VoiceModule&, VoiceSource& src, float v) { src.potentialBase = v; }));
+        handles[7][index]
+            = s.ampMode_->addCallback (each ([] (VoiceModule&, VoiceSource& src, int mode) { src.clipMode = mode; }));
+        handles[8][index] = s.compressThreshold_->addCallback (each (
+            [] (VoiceModule&, VoiceSource& src, float db)
+            {
+                src.compressThreshold = db;
+                const auto makeupDb = -0.75f * db;
+                src.compressMakeup = makeupDb > -100.0f ? std::pow (10.0f, makeupDb / 20.0f) : 0.0f;
+            }));
+        handles[9][index]
+            = s.preGain_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.preGainBase = v; }));
+        handles[10][index]
+            = s.postGain_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.postGain = v; }));
+        handles[11][index]
+            = s.waveSmooth_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.smoothBase = v; }));
+        handles[12][index] = s.waveStretch_->addCallback (
+            each ([] (VoiceModule&, VoiceSource& src, float v) { src.stretchBase = v; }));
+        handles[13][index]
+            = s.waveWarp_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.warpBase = v; }));
+        handles[14][index]
+            = s.fmDepth_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.fmDepthBase = v; }));
+        handles[15][index]
+            = s.fmRatio_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.fmRatioBase = v; }));
+        handles[16][index]
+            = s.peakWidth_->addCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.widthBase = v; }));
+        handles[17][index] = s.waveStep_->addCallback (
+            each ([] (VoiceModule&, VoiceSource& src, int steps) { src.stepsBase = (float)(steps - 1) / 24.0f; }));
+        handles[18][index] = s.edgeFade_->addCallback (
+            each ([] (VoiceModule&, VoiceSource& src, float points) { src.edgeFade = (int32_t)points; }));
+        s.edgeMode_->setCallback (each ([] (VoiceModule&, VoiceSource& src, int mode) { src.edgeMode = mode; }));
+        s.flipEdges_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.flipEdges = on; }));
+        s.dirtyEdges_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.noisyEdges = on; }));
+        s.legatoReinit_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.legatoReinit = on; }));
+        handles[19][index]
+            = s.autoReinit_->addCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.autoReinit = on; }));
+        handles[20][index] = s.autoReinitSync_->addCallback (each (
+            [] (VoiceModule&, VoiceSource& src, bool on)
+            {
+                src.autoReinitSync = on;
+                src.updateAutoReinitRate ();
+            }));
+        s.autoReinitTimeMs_->setCallback (
+            each ([] (VoiceModule&, VoiceSource& src, float v) { src.autoReinitTimeBase = v; }));
+        s.autoReinitTimeSync_->setCallback (each (
+            [] (VoiceModule&, VoiceSource& src, int division) { src.autoReinitSyncBase = (float)division / 23.0f; }));
+        s.waveDamp_->setCallback (each (
+            [] (VoiceModule&, VoiceSource& src, float v)
+            {
+                src.waveDamp = v;
+                src.updateDamping ();
+            }));
+        s.gain_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.gainBase = v; }));
+        s.pan_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.panBase = v; }));
+        s.toFilterA_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.sendA = v; }));
+        s.toFilterB_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.sendB = v; }));
+        s.ampEnvA_->setCallback (each (
+            [envelopeUpdate] (VoiceModule& v, VoiceSource& src, float seconds)
+            {
+                src.envAttack = seconds;
+                envelopeUpdate (src);
+                v.updateGateEnvelope ();
+            }));
+        s.ampEnvD_->setCallback (each (
+            [envelopeUpdate] (VoiceModule&, VoiceSource& src, float seconds)
+            {
+                src.envDecay = seconds;
+                envelopeUpdate (src);
+            }));
+        s.ampEnvS_->setCallback (each (
+            [envelopeUpdate] (VoiceModule&, VoiceSource& src, float level)
+            {
+                src.envSustain = level;
+                envelopeUpdate (src);
+            }));
+        s.ampEnvR_->setCallback (each (
+            [envelopeUpdate] (VoiceModule& v, VoiceSource& src, float seconds)
+            {
+                src.envRelease = seconds;
+                envelopeUpdate (src);
+                v.updateGateEnvelope ();
+            }));
+    }
+
+    for (size_t index = 0; index < 2; ++index)
+    {
+        auto& f = h.filters[index];
+        const auto each = [this, index] (auto effect)
+        {
+            return [this, index, effect] (auto value)
+            { forEachVoice ([&] (VoiceModule& v) { effect (v.filters[index], value); }); };
+        };
+        f.filterEnabled_->setCallback (each ([] (VoiceFilter& filter, bool on) { filter.setEnabled (on); }));
+        f.shapeMode_->setCallback (each ([] (VoiceFilter& filter, int type) { filter.setType (type); }));
+        f.cutoff_->setCallback (each ([] (VoiceFilter& filter, float v) { filter.setCutoffBase (v); }));
+        f.q_->setCallback (each ([] (VoiceFilter& filter, float v) { filter.setQBase (v); }));
+    }
+
+    for (size_t index = 0; index < 2; ++index)
+    {
+        auto& l = h.modulators.lfos[index];
+        const auto eachLfo = [this, index] (auto effect)
+        {
+            return [this, index, effect] (auto value)
+            { forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.lfo[index], value); }); };
+        };
+        l.mode->setCallback (eachLfo ([] (ModLFO& lfo, int shape) { lfo.setShape (shape); }));
+        lfoSyncHandles[index] = l.sync->addCallback (eachLfo ([] (ModLFO& lfo, bool on) { lfo.setSynced (on); }));
+        l.freqHz->setCallback (eachLfo ([] (ModLFO& lfo, float v) { lfo.setFreeRate (v); }));
+        l.freqSync->setCallback (eachLfo ([] (ModLFO& lfo, int division) { lfo.setSyncDivision (division); }));
+        l.retrig->setCallback (eachLfo ([] (ModLFO& lfo, bool on) { lfo.setRetrigger (on); }));
+        l.phaseOffset->setCallback (eachLfo ([] (ModLFO& lfo, float v) { lfo.setPhaseOffset (v); }));
+
+        auto& e = h.modulators.envelopes[index];
+        const auto eachEnv = [this, index] (auto effect)
+        {
+            return [this, index, effect] (auto value)
+            { forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.env[index], value); }); };
+        };
+        e.legato->setCallback (eachEnv ([] (ModEnv& env, bool on) { env.setLegato (on); }));
+        e.attack->setCallback (eachEnv ([] (ModEnv& env, float seconds) { env.setAttack (seconds); }));
+        e.decay->setCallback (eachEnv ([] (ModEnv& env, float seconds) { env.setDecay (seconds); }));
+        e.sustain->setCallback (eachEnv ([] (ModEnv& env, float level) { env.setSustain (level); }));
+        e.release->setCallback (eachEnv ([] (ModEnv& env, float seconds) { env.setRelease (seconds); }));
+        e.reps->setCallback (eachEnv ([] (ModEnv& env, int count) { env.setRepetitions (count); }));
+    }
 }

@@ -8,55 +8,149 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 class Params;
+class VoiceModule;
 
-// The MPE synthesizer of the plug-in.
+// The MPE synthesizer of the plug-in: sixteen voices built once, a voice count that limits which of
+// them may sound, at most one hand-out per voice in each audio block, stealing of the oldest released
+// voice before the oldest sounding one, and the shown voice (the most recently started active one),
+// which it reports to both source models. It also holds the output stages the processor runs after
+// each render.
 class Synth : public juce::MPESynthesiser
 {
 public:
+    static constexpr int numVoices = 16;
+    static constexpr std::array<int, 7> voiceCounts { 1, 2, 4, 6, 8, 12, 16 };
+
     explicit Synth (Params& params);
-    ~Synth() override;
+    ~Synth () override;
 
     void prepare (double sampleRate, int samplesPerBlock, int numOutputChannels);
 
-    // Hard stop of every voice.
-    void stopAllNotes();
+    // Stops every voice and tells the voices the new rate. Unlike the framework's own, it releases the
+    // instrument's notes outside the voice lock, so the two locks are always taken in the order the
+    // audio thread takes them (instrument, then voices).
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
+    // Hard stop of every voice. Safe on any thread: it stops the voices under the voice lock.
+    void stopAllNotes ();
 
     // Host tempo; changes of 0.01 BPM or less are ignored.
     void setTempo (float bpm);
-    float getTempo() const { return tempo; }
+    float getTempo () const { return tempo; }
 
-    // Hands each source's pending wave edit to the voices that play it.
-    void handOverPendingEdits();
+    // Takes each source's pending wave edit request; the next render hands it to the sounding voices
+    // that play that source.
+    void handOverPendingEdits ();
 
     // Clears the per-block voice-taken flags.
-    void clearTakenVoices();
+    void clearTakenVoices ();
+
+    // Number of voices that may sound, by the "# Voices" choice 0..6 (1, 2, 4, 6, 8, 12, 16). Every
+    // sounding voice stops at once. Safe on any thread: it stops the voices under the voice lock.
+    void setVoiceCount (int choiceIndex);
+    int getVoiceCount () const { return voiceCount.load (std::memory_order_relaxed); }
+
+    // Activity reports of the voices; derives the shown voice.
+    void setVoiceActive (int voiceIndex, bool active);
+    int getShownVoice () const { return shownVoice.load (std::memory_order_relaxed); }
+
+    VoiceModule& getVoiceModule (int index) const { return *voiceModules[(size_t)index]; }
+
+    // The note number of the most recent note start: the glide origin of the next one. Audio thread.
+    int lastNote = 60;
 
     //==============================================================================
     // Output stages, run by the processor after each render and set by the parameter callbacks
     // ("Main Gain" as a linear factor, "Main Pan" 0..1, "Drive", "Spread") on any thread.
     void setMainGain (float linearGain);
     void setMainPan (float pan);
-    void updateMainGains();
+    void updateMainGains ();
     void setDrive (float value) { saturator.setDrive (value); }
     void setSpread (float value) { delay.setSpread (value); }
 
-    Saturator& getSaturator() { return saturator; }
-    SmoothedDelay& getDelay() { return delay; }
-    GainRamp& getOutputGain (int channel) { return outputGain[(size_t) channel]; }
-    float getGainTargetL() const { return gainTargetL.load (std::memory_order_relaxed); }
-    float getGainTargetR() const { return gainTargetR.load (std::memory_order_relaxed); }
+    Saturator& getSaturator () { return saturator; }
+    SmoothedDelay& getDelay () { return delay; }
+    GainRamp& getOutputGain (int channel) { return outputGain[(size_t)channel]; }
+    float getGainTargetL () const { return gainTargetL.load (std::memory_order_relaxed); }
+    float getGainTargetR () const { return gainTargetR.load (std::memory_order_relaxed); }
+
+protected:
+    void noteAdded (juce::MPENote newNote) override;
+    void noteReleased (juce::MPENote finishedNote) override;
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+    void handleController (int midiChannel, int controllerNumber, int controllerValue) override;
+    juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote note, bool stealIfNoneAvailable) const override;
+    juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote note) const override;
+    void renderNextSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::MPESynthesiser::renderNextSubBlock;
 
 private:
+    void connectParameters ();
     void prepareOutputStages (double newSampleRate, int numOutputChannels);
+    juce::MPESynthesiserVoice* pickVoiceToSteal (int limit) const;
+    bool takeVoice (int index) const;
+    bool isTaken (int index) const;
+    void showVoice (int candidate);
+    void applyHandedOverEdits ();
+    void resetKeyStateIfRequested ();
 
-    Params& params;
-    float tempo = 120.0f;
+    template <typename Function> void forEachVoice (Function&& function)
+    {
+        for (auto* voice : voiceModules)
+            function (*voice);
+    }
+
+    // Unsubscribe handles of the list parameters Synth joins as one of several listeners.
+    std::array<std::array<std::function<void ()>, 2>, 21> sourceHandles;
+    std::function<void ()> entangleModeHandle, filterRouteHandle;
+    std::array<std::function<void ()>, 2> lfoSyncHandles;
 
     SmoothedDelay delay;
     Saturator saturator;
     std::atomic<float> gainTargetL { 1.0f }, gainTargetR { 1.0f };
     std::array<GainRamp, 2> outputGain;
     std::atomic<float> mainGain { 1.0f }, mainPan { 0.5f };
+
+    Params& params;
+    std::vector<VoiceModule*> voiceModules;
+
+    // Voice indices that reported themselves active, oldest first; guarded by the voice lock.
+    std::array<int, numVoices> activeOrder {};
+    int activeCount = 0;
+
+    // Bit i: voice i was handed out during the current audio block.
+    mutable std::atomic<uint32_t> takenThisBlock { 0 };
+
+    // Wave edit requests taken for this block (audio thread).
+    std::array<int32_t, 2> editsToHandOver {};
+
+    // MIDI key state. Audio thread; a reset requested from another thread happens at the next block.
+    std::array<bool, 128> keyDown {};
+    std::array<bool, 128> sustainedNotes {};
+    std::vector<uint8_t> monoStack;
+    std::array<uint8_t, 128> monoVelocity {};
+    std::array<bool, 128> monoKeyDown {};
+    std::array<uint8_t, 128> monoChannel {};
+    int monoNote = -1;
+    bool sustainDown = false;
+    std::atomic<bool> keyStateResetRequested { false };
+    std::atomic<bool> sustainResetRequested { false };
+
+    std::atomic<int> voiceCount { 8 };
+    std::atomic<int> shownVoice { -1 };
+    float tempo = 120.0f;
+
+    // Controller state of the whole instrument.
+    std::array<int, 17> rpnMsb {}, rpnLsb {}, dataEntryMsb {}, dataEntryLsb {};
+    float modWheel = 0.0f;
+    float pitchWheel = 0.0f;
+    float pitchBendRange = 2.0f;
+    float channelPressure = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
 };

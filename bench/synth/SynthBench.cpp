@@ -1,0 +1,67 @@
+#include "core/QuiravelmontAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+// A held chord of state.range(0) notes on as many voices, both sources on, resolution H, the default
+// sound otherwise, 48 kHz stereo in blocks of 512 samples. Both initial waves are a Gaussian wave
+// packet, so that the simulation has a wave to evolve. "realtime" is the render time as a fraction of
+// the time the audio lasts.
+static void Synth_HeldChord (benchmark::State& state)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto notes = (int)state.range (0);
+
+    QuiravelmontAudioProcessor processor;
+    auto& params = processor.getParams ();
+    params.loadInitialStateIfUnset ();
+
+    const auto set = [&] (const juce::String& id, float plainValue)
+    {
+        auto* parameter = params.state ().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    };
+    set ("activeVoices_", 6.0f); // 16 voices
+    for (const auto* source : { "I", "II" })
+    {
+        set (juce::String ("enabledSource_") + source, 1.0f);
+        set (juce::String ("simFramerate_") + source, 0.0f); // H
+    }
+
+    Utilities::WFTables wave (2);
+    const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
+    for (int x = 0; x < waveSize; ++x)
+    {
+        const auto envelope = std::exp (-0.5 * std::pow ((x - waveSize / 2) / 24.0, 2.0));
+        wave.frames[0][(size_t)x] = (float)(envelope * std::cos (k * x));
+        wave.frames[1][(size_t)x] = (float)(envelope * std::sin (k * x));
+    }
+    for (int source = 0; source < 2; ++source)
+        params.source (source).initialWave.store (Utilities::makeWFTables (wave));
+
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer chord;
+    for (int i = 0; i < notes; ++i)
+        chord.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8)100), 0);
+    processor.processBlock (buffer, chord);
+
+    juce::MidiBuffer none;
+    for (int i = 0; i < 50; ++i) // past the attacks
+        processor.processBlock (buffer, none);
+
+    const auto start = std::chrono::steady_clock::now ();
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now () - start;
+
+    const auto audioSeconds = (double)state.iterations () * blockSize / sampleRate;
+    state.counters["realtime"] = audioSeconds > 0.0 ? elapsed.count () / audioSeconds : 0.0;
+}
+BENCHMARK (Synth_HeldChord)->Arg (1)->Arg (16)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,176 @@
+#include "synth/OscillatorLoops.h"
+
+#include <cmath>
+
+namespace OscillatorLoops
+{
+    namespace
+    {
+        constexpr float frameLength = (float)waveSize;
+
+        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
+        void renderSamples (
+            VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment) noexcept
+        {
+            const float* frameL = s.currentFrameL ();
+            const float* frameR = s.currentFrameR ();
+            float* const outA0 = sends[0] + offset;
+            float* const outA1 = sends[1] + offset;
+            float* const outB0 = sends[2] + offset;
+            float* const outB1 = sends[3] + offset;
+
+            const float gainTarget = s.gain, panTarget = s.pan;
+            const float sendATarget = s.sendA, sendBTarget = s.sendB;
+            const float autoIncrement = s.autoReinitIncrement;
+
+            for (int i = 0; i < count; ++i)
+            {
+                if constexpr (autoReinit)
+                {
+                    s.autoReinitPhase += autoIncrement;
+                    if (s.autoReinitPhase >= 1.0f)
+                    {
+                        s.autoReinitPhase -= 1.0f;
+                        s.autoReinitDue = true;
+                    }
+                }
+
+                const int idx = (int)phase;
+                const float t = phase - (float)idx;
+
+                s.smoothGain = ramp (s.smoothGain, gainTarget, s.smoothGainStep);
+                const float a = s.ampEnv.getNextSample () * s.smoothGain;
+
+                float left = interpolate (frameL, idx, t) * a;
+                if (!std::isfinite (left))
+                    left = 0.0f;
+
+                float right = left;
+                if constexpr (twoPlanes)
+                {
+                    right = interpolate (frameR, idx, t) * a;
+                    if (!std::isfinite (right))
+                        right = 0.0f;
+                }
+
+                s.smoothPan = ramp (s.smoothPan, panTarget, s.smoothPanStep);
+                const float outL = left * (1.0f - s.smoothPan);
+                const float outR = right * s.smoothPan;
+
+                s.smoothSendA = ramp (s.smoothSendA, sendATarget, s.smoothSendAStep);
+                outA0[i] += outL * s.smoothSendA;
+                outA1[i] += outR * s.smoothSendA;
+
+                if constexpr (sendPairB)
+                {
+                    s.smoothSendB = ramp (s.smoothSendB, sendBTarget, s.smoothSendBStep);
+                    outB0[i] += outL * s.smoothSendB;
+                    outB1[i] += outR * s.smoothSendB;
+                }
+
+                if constexpr (shown)
+                    s.level = 0.9f * s.level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
+
+                phase += increment;
+            }
+        }
+
+        // Brings the read position back into the frame. A position far beyond the end (a pitch of more
+        // than one frame per sample) is wrapped as a whole, and one that is not a number restarts the
+        // frame, so the phase never grows without bound.
+        inline void wrapPhase (float& phase) noexcept
+        {
+            phase -= frameLength;
+            if (phase >= frameLength)
+                phase = std::fmod (phase, frameLength);
+            if (!(phase >= 0.0f && phase < frameLength))
+                phase = 0.0f;
+        }
+
+        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
+        void renderBlock (
+            VoiceSource& s, float* const* sends, int numSamples, float& phase, float increment, int& countdown) noexcept
+        {
+            int remaining = numSamples;
+            int offset = 0;
+
+            while (remaining > 0)
+            {
+                if (countdown < 1)
+                    countdown = std::max (1, (int)s.samplesPerSlice);
+
+                const int segment = std::min (countdown, remaining);
+                int left = segment;
+
+                while (left > 0)
+                {
+                    if (!(phase < frameLength))
+                    {
+                        wrapPhase (phase);
+                        s.takeNextFrame ();
+                    }
+
+                    int run = left;
+                    if (increment > 0.0f)
+                    {
+                        const float samplesToWrap = std::ceil ((frameLength - phase) / increment);
+                        if (samplesToWrap < (float)left)
+                            run = std::max (1, (int)samplesToWrap);
+                    }
+
+                    renderSamples<sendPairB, twoPlanes, autoReinit, shown> (s, sends, offset, run, phase, increment);
+                    left -= run;
+                    offset += run;
+                }
+
+                remaining -= segment;
+                countdown -= segment;
+
+                if (countdown == 0)
+                {
+                    s.runSlice (s.sliceIndex);
+                    s.sliceIndex = (s.sliceIndex + 1) % VoiceSource::numSlices;
+                    countdown = std::max (1, (int)s.samplesPerSlice);
+                }
+            }
+        }
+
+        using BlockLoop = void (*) (VoiceSource&, float* const*, int, float&, float, int&) noexcept;
+
+        template <int variant> constexpr BlockLoop loopFor ()
+        {
+            return &renderBlock<(variant & 8) != 0, (variant & 4) != 0, (variant & 2) != 0, (variant & 1) != 0>;
+        }
+
+        template <int... variants>
+        constexpr std::array<BlockLoop, sizeof...(variants)> makeLoops (std::integer_sequence<int, variants...>)
+        {
+            return { loopFor<variants> ()... };
+        }
+
+        constexpr auto loops = makeLoops (std::make_integer_sequence<int, 16> {});
+    }
+
+    void render (VoiceSource& source, float* const* sends, int numSamples) noexcept
+    {
+        if (!source.enabled || !source.active || numSamples <= 0)
+            return;
+
+        source.applyPendingSettings ();
+
+        const int variant = ((bool)source.sendBActive ? 8 : 0) | ((bool)source.twoPlanes ? 4 : 0)
+            | ((bool)source.autoReinit ? 2 : 0) | ((bool)source.displayed ? 1 : 0);
+
+        // Working copies: a pitch change made during this call (a deferred re-initialisation) takes effect
+        // from the next call.
+        float phase = source.phase;
+        int countdown = source.sliceCountdown;
+        loops[(size_t)variant](source, sends, numSamples, phase, source.phaseIncrement, countdown);
+        source.phase = phase;
+        source.sliceCountdown = countdown;
+
+        source.active = source.ampEnv.isActive ();
+        if (source.displayed)
+            source.sourceModel ().outputLevel.store (source.active ? source.level : 0.0f, std::memory_order_relaxed);
+    }
+}
