@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 
 packages=(juce-modules-source cmake ninja-build g++ pkg-config ccache libfftw3-dev libsleef-dev python3
           libgtest-dev libgmock-dev libbenchmark-dev
+          clang libclang-rt-14-dev
           xvfb xauth libgl1-mesa-dri mesa-utils imagemagick x11-apps sox libsox-fmt-mp3)
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: unit tests, the plug-in test host, the standalone smoke test and,
-# where its sources are at hand, pluginval at strictness level 10.
+# Builds and runs every test: unit tests, the plug-in test host, the standalone smoke test, the
+# ThreadSanitizer and fuzzing stages and, where its sources are at hand, pluginval at strictness 10.
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${QV_BUILD_DIR:-build}
@@ -26,6 +26,28 @@ cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAG
 cmake --build "$tsan_build" --target qv-tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
     "$tsan_build/tests/qv-tests" --gtest_filter='*Concurrency*'
+
+# Fuzzing: the host's state blob and a preset file's XML text, each for a bounded time, in a clang
+# build of their own with the fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer in
+# every object (only the two fuzz targets are built). Each target writes its seed documents into its
+# corpus folder when that is empty. A crash, hang (one input over 10 s), sanitizer report or a
+# refused input that changed the state fails the script; the log's last lines say why.
+fuzz_build=${QV_FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF
+cmake --build "$fuzz_build" --target qv-fuzz-stateblob qv-fuzz-xmldocument
+for target in stateblob xmldocument; do
+    corpus="$fuzz_build/corpus/$target"
+    log="$fuzz_build/fuzz-$target.log"
+    mkdir -p "$corpus"
+    if ! QV_FUZZ_SEED_DIR="$corpus" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        "$fuzz_build/tests/fuzz/qv-fuzz-$target" "$corpus" -max_total_time="${QV_FUZZ_SECONDS:-60}" \
+        -timeout=10 -print_final_stats=1 -artifact_prefix="$fuzz_build/" >"$log" 2>&1; then
+        tail -n 80 "$log" >&2
+        echo "fuzzing $target found a problem; the input is in $fuzz_build/" >&2
+        exit 1
+    fi
+    echo "fuzz $target: $(grep -E '^Done [0-9]+ runs' "$log")"
+done
 
 # The whole suite last, so that its summary closes the output.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -95,7 +95,7 @@ void QuiravelmontAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
 
 void QuiravelmontAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = Params::readStateBlob (data, sizeInBytes))
         params.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
