@@ -178,3 +178,43 @@ TEST (RealTimeConcurrency, StateRestoredFromABackgroundThreadWhileTheAudioThread
     rig.processor.getStateInformation (kept);
     EXPECT_EQ (kept, states[1]);
 }
+
+// Some hosts hand over blocks longer than the size they prepared: at each rate, such blocks among
+// short ones render the chords cleanly and touch no memory outside the prepared buffers (the
+// address-sanitizer run of this suite watches that) and allocate nothing.
+TEST (RealTimeBlocks, BlocksLongerThanPreparedAtEveryRate)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        RealTimeRig rig (64);
+        rig.processor.prepareToPlay (rate, 64);
+        juce::AudioBuffer<float> big (2, 4096);
+        juce::MidiBuffer midi;
+        midi.ensureSize (2048);
+        float loudest = 0.0f;
+        juce::String garbage;
+        int allocations = 0;
+        {
+            ScopedAllocationCounter counter;
+            for (int b = 0; b < 24 && garbage.isEmpty (); ++b)
+            {
+                const int sizes[] = { 65, 4096, 1, 1000, 64, 2048 };
+                const auto n = sizes[b % 6];
+                juce::AudioBuffer<float> view (big.getArrayOfWritePointers (), 2, n);
+                view.clear ();
+                midi.clear ();
+                if (b % 8 == 0)
+                    Played::addChord (midi, true, n / 2);
+                if (b % 8 == 6)
+                    Played::addChord (midi, false, n - 1);
+                rig.processor.processBlock (view, midi);
+                loudest = std::max (loudest, view.getMagnitude (0, n));
+                garbage = Played::firstGarbage (view);
+            }
+            allocations = counter.count ();
+        }
+        EXPECT_TRUE (garbage.isEmpty ()) << rate << ": " << garbage.toStdString ();
+        EXPECT_GT (loudest, 1.0e-3f) << rate;
+        EXPECT_EQ (allocations, 0) << rate;
+    }
+}
