@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests, the plug-in test host, the standalone smoke test, the
-# ThreadSanitizer and fuzzing stages and, where its sources are at hand, pluginval at strictness 10.
+# ThreadSanitizer, AddressSanitizer and fuzzing stages and, where its sources are at hand, pluginval at
+# strictness 10.
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${QV_BUILD_DIR:-build}
@@ -26,6 +27,19 @@ cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAG
 cmake --build "$tsan_build" --target qv-tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
     "$tsan_build/tests/qv-tests" --gtest_filter='*Concurrency*'
+
+# AddressSanitizer with UndefinedBehaviorSanitizer: the whole unit suite again, in a build of its own
+# (QV_SANITIZER=address adds both; undefined behaviour is not recoverable there, so its first report
+# ends the run). Only the unit tests are built; -g1 as above. LeakSanitizer stays on, so a leak fails
+# the stage too: JUCE's own leak detector is compiled only into debug builds, so at exit there is
+# one judge of leaks, not two that could disagree.
+asan_build=${QV_ASAN_BUILD_DIR:-build-asan}
+cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g1 -DQV_SANITIZER=address
+cmake --build "$asan_build" --target qv-tests
+asan_config="$(cd "$asan_build" && pwd)/tests/config" # the tests' own preset folders, as ctest gives them
+mkdir -p "$asan_config"
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    QV_HEADLESS=1 XDG_CONFIG_HOME="$asan_config" "$asan_build/tests/qv-tests" --gtest_brief=1
 
 # Fuzzing: the host's state blob and a preset file's XML text, each for a bounded time, in a clang
 # build of their own with the fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer in

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 // Host parameters that tell their owners of every value change, synchronously, on the thread that
 // changed the value. The first flag selects one replaceable callback (0) or a list of callbacks
 // called newest registration first (1); the second flag (Float and Int) passes the value through a
@@ -99,6 +101,15 @@ public:
 
 protected:
     void valueChanged (float newValue) override { this->deliver (convert (newValue)); }
+
+private:
+    // The framework's reading of a typed text, a plain number, except that a text reading as NaN
+    // ("nan") leaves the value as it is: the host would otherwise set the parameter to NaN.
+    float getValueForText (const juce::String& text) const override
+    {
+        const auto value = text.getFloatValue();
+        return convertTo0to1 (std::isnan (value) ? get() : value);
+    }
 };
 
 template <int useList, int useConverter>

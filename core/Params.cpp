@@ -125,7 +125,7 @@ Params::Params (juce::AudioProcessor& processor)
         enabledUnsubscribe[s] = handles.sources[s].enabledSource_->addCallback (
             [this, s] (bool enabled)
             {
-                sourceEnabled[s] = enabled;
+                sourceEnabled[s].store (enabled, std::memory_order_relaxed);
                 updateSourcePreviews ();
             });
 }
@@ -172,7 +172,7 @@ void Params::updateSourcePreviews ()
     for (int s = 0; s < 2; ++s)
     {
         auto& src = sources[(size_t)s];
-        const bool active = sourceEnabled[(size_t)s] && selectedSource == s && editorShowing;
+        const bool active = isSourceEnabled (s) && getSelectedSource () == s && isEditorShowing ();
         src.displayActive.store (active, std::memory_order_relaxed);
 
         if (active)
@@ -195,7 +195,7 @@ void Params::updateSourcePreviews ()
 
 void Params::setEditorShowing (bool showing)
 {
-    editorShowing = showing;
+    editorShowing.store (showing, std::memory_order_relaxed);
     updateSourcePreviews ();
 
     if (showing)
@@ -209,7 +209,7 @@ void Params::setEditorShowing (bool showing)
 
 void Params::setSelectedSource (int sourceIndex)
 {
-    selectedSource = juce::jlimit (0, 1, sourceIndex);
+    selectedSource.store (juce::jlimit (0, 1, sourceIndex), std::memory_order_relaxed);
     updateSourcePreviews ();
 }
 

@@ -59,9 +59,12 @@ public:
 
     bool wasStateRestored () const { return stateRestored; }
     bool isInitialised () const { return initialised; }
-    bool isEditorShowing () const { return editorShowing; }
-    int getSelectedSource () const { return selectedSource; }
-    bool isSourceEnabled (int sourceIndex) const { return sourceEnabled[(size_t)sourceIndex]; }
+    bool isEditorShowing () const { return editorShowing.load (std::memory_order_relaxed); }
+    int getSelectedSource () const { return selectedSource.load (std::memory_order_relaxed); }
+    bool isSourceEnabled (int sourceIndex) const
+    {
+        return sourceEnabled[(size_t)sourceIndex].load (std::memory_order_relaxed);
+    }
 
     SourceParams& source (int index) { return sources[(size_t)index]; }
     juce::AudioProcessorValueTreeState& state () { return apvts; }
@@ -193,7 +196,9 @@ public:
 private:
     bool stateRestored = false;
     bool initialised = false;
-    std::array<bool, 2> sourceEnabled { false, false };
-    bool editorShowing = false;
-    int selectedSource = 0;
+    // Written on the thread that changes "Enable" or on the message thread, read by the previews'
+    // update on either.
+    std::array<std::atomic<bool>, 2> sourceEnabled { false, false };
+    std::atomic<bool> editorShowing { false };
+    std::atomic<int> selectedSource { 0 };
 };

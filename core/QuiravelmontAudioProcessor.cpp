@@ -75,6 +75,9 @@ void QuiravelmontAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&
     synth.stopAllNotes();
     buffer.clear();
     midi.clear();
+
+    // What the spread delay held from before the bypass would otherwise come out after it.
+    synth.getDelay().clear();
 }
 
 juce::AudioProcessorEditor* QuiravelmontAudioProcessor::createEditor()

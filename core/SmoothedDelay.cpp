@@ -54,6 +54,12 @@ void SmoothedDelay::setSpread (float value)
     targetDelay.store (delayForSpread (value), std::memory_order_relaxed);
 }
 
+void SmoothedDelay::clear()
+{
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
+}
+
 void SmoothedDelay::process (float* data, int numSamples)
 {
     if (lines.empty() || data == nullptr || numSamples <= 0)

@@ -24,6 +24,9 @@ public:
     // In place on one channel.
     void process (float* data, int numSamples);
 
+    // Forgets the audio the line holds, so that none of it comes out later. Audio thread.
+    void clear();
+
     float getTargetDelay() const { return targetDelay.load (std::memory_order_relaxed); }
     float getCurrentDelay() const { return currentDelay; }
     float getMaxDelaySamples() const { return maxDelaySamples.load (std::memory_order_relaxed); }

@@ -15,8 +15,9 @@ namespace
         juce::ZipFile::Builder builder;
         for (const auto& [name, content] : entries)
         {
-            juce::MemoryBlock bytes (content.toRawUTF8(), content.getNumBytesAsUTF8());
-            builder.addEntry (new juce::MemoryInputStream (bytes, true), name.endsWith ("/") ? 0 : 9, name,
+            // Not through a copied MemoryBlock: copying an empty one hands memcpy a null pointer.
+            builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true),
+                              name.endsWith ("/") ? 0 : 9, name,
                               juce::Time());
         }
 

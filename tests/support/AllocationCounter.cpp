@@ -3,18 +3,34 @@
 #include <cstdlib>
 #include <new>
 
-namespace AllocationCounting
+namespace
 {
     thread_local bool counting = false;
     thread_local int counted = 0;
-} // namespace AllocationCounting
+} // namespace
+
+void AllocationCounting::start ()
+{
+    counted = 0;
+    counting = true;
+}
+
+void AllocationCounting::stop ()
+{
+    counting = false;
+}
+
+int AllocationCounting::count ()
+{
+    return counted;
+}
 
 namespace
 {
     void* allocate (std::size_t size)
     {
-        if (AllocationCounting::counting)
-            ++AllocationCounting::counted;
+        if (counting)
+            ++counted;
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc ();
@@ -22,8 +38,8 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        if (AllocationCounting::counting)
-            ++AllocationCounting::counted;
+        if (counting)
+            ++counted;
         const auto align = (std::size_t)alignment;
         const auto rounded = (size + align - 1) / align * align;
         if (auto* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))

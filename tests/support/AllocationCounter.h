@@ -5,21 +5,20 @@
 // about them is the C library's.
 namespace AllocationCounting
 {
-    extern thread_local bool counting;
-    extern thread_local int counted;
+    // Reached through functions, not as extern thread_local variables: GCC's undefined-behaviour
+    // checker takes the latter's access through the thread-local wrapper for a null store.
+    void start ();
+    void stop ();
+    int count ();
 } // namespace AllocationCounting
 
 struct ScopedAllocationCounter
 {
-    ScopedAllocationCounter ()
-    {
-        AllocationCounting::counted = 0;
-        AllocationCounting::counting = true;
-    }
-    ~ScopedAllocationCounter () { AllocationCounting::counting = false; }
+    ScopedAllocationCounter () { AllocationCounting::start (); }
+    ~ScopedAllocationCounter () { AllocationCounting::stop (); }
 
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 
-    int count () const { return AllocationCounting::counted; }
+    int count () const { return AllocationCounting::count (); }
 };
