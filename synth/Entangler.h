@@ -46,6 +46,9 @@ public:
 
     int getMode () const noexcept { return entangleMode.load (std::memory_order_relaxed); }
     bool isContinuous () const noexcept { return continuous.load (std::memory_order_relaxed); }
+    float getAngleBase () const noexcept { return angleBase.load (std::memory_order_relaxed); }
+    float getABBase () const noexcept { return abBase.load (std::memory_order_relaxed); }
+    float getBABase () const noexcept { return baBase.load (std::memory_order_relaxed); }
     float getCrossAB () const noexcept { return crossAB; }
     float getCrossBA () const noexcept { return crossBA; }
     const EntangleCoefficients& getCoefficients () const noexcept { return coefficients; }

@@ -40,6 +40,12 @@ public:
 
     // The repetition period: attack + decay in whole milliseconds (nearest, halves to even).
     int getPeriodMs () const noexcept;
+    float getAttack () const noexcept { return attack.load (std::memory_order_relaxed); }
+    float getDecay () const noexcept { return decay.load (std::memory_order_relaxed); }
+    float getSustain () const noexcept { return sustain.load (std::memory_order_relaxed); }
+    float getRelease () const noexcept { return release.load (std::memory_order_relaxed); }
+    bool isLegato () const noexcept { return legato.load (std::memory_order_relaxed); }
+    int getRepetitions () const noexcept { return repetitions.load (std::memory_order_relaxed); }
     int getRemainingRepetitions () const noexcept { return remaining; }
     bool isIdle () const noexcept { return !adsr.isActive (); }
 

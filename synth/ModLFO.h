@@ -79,6 +79,11 @@ public:
     void retrigger () noexcept;
 
     bool isRetriggerOn () const noexcept { return retriggerOnNote.load (std::memory_order_relaxed); }
+    int getShape () const noexcept { return shape.load (std::memory_order_relaxed); }
+    bool isSynced () const noexcept { return synced.load (std::memory_order_relaxed); }
+    float getFreeBase () const noexcept { return freeBase.load (std::memory_order_relaxed); }
+    float getSyncBase () const noexcept { return syncBase.load (std::memory_order_relaxed); }
+    float getPhaseOffset () const noexcept { return phaseOffset.load (std::memory_order_relaxed); }
     int getLfoIndex () const noexcept { return lfoIndex; }
     float getPhase () const noexcept { return phase; }
     float getPhaseIncrement () const noexcept { return phaseIncrement; }

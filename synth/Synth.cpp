@@ -20,7 +20,6 @@ Synth::Synth (Params& paramsToUse)
         voice->activeCallback = [this] (int index, bool active) { setVoiceActive (index, active); };
         voiceModules.push_back (voice);
     }
-    monoStack.reserve (128);
 }
 
 Synth::~Synth ()
@@ -37,6 +36,8 @@ Synth::~Synth ()
         entangleModeHandle ();
     if (filterRouteHandle)
         filterRouteHandle ();
+    for (auto& reset : singleCallbackResets)
+        reset ();
 }
 
 void Synth::prepare (double newSampleRate, int samplesPerBlock, int numOutputChannels)
@@ -120,16 +121,11 @@ void Synth::resetKeyStateIfRequested ()
 {
     if (keyStateResetRequested.exchange (false, std::memory_order_relaxed))
     {
-        keyDown.fill (false);
-        sustainedNotes.fill (false);
-        monoStack.clear ();
-        monoVelocity.fill (0);
-        monoKeyDown.fill (false);
-        monoChannel.fill (0);
-        monoNote = -1;
+        sustain.clearNotes ();
+        mono.clear ();
     }
     if (sustainResetRequested.exchange (false, std::memory_order_relaxed))
-        sustainDown = false;
+        sustain.setDown (false);
 }
 
 void Synth::setTempo (float bpm)
@@ -191,9 +187,11 @@ bool Synth::takeVoice (int index) const
     return true;
 }
 
-// With a voice count of 1 this hands every note to voice 0, stealing it from the note before.
+// In mono mode the MIDI layer starts and restarts voice 0 itself; the instrument only tracks notes.
 void Synth::noteAdded (juce::MPENote newNote)
 {
+    if (isMono ())
+        return;
     const juce::ScopedLock sl (voicesLock);
     if (auto* voice = findFreeVoice (newNote, isVoiceStealingEnabled ()))
         startVoice (voice, newNote);
@@ -201,6 +199,8 @@ void Synth::noteAdded (juce::MPENote newNote)
 
 void Synth::noteReleased (juce::MPENote finishedNote)
 {
+    if (isMono ())
+        return;
     const juce::ScopedLock sl (voicesLock);
     for (int i = numVoices; --i >= 0;)
     {
@@ -297,17 +297,7 @@ void Synth::renderNextSubBlock (juce::AudioBuffer<float>& output, int startSampl
     juce::MPESynthesiser::renderNextSubBlock (output, startSample, numSamples);
 }
 
-// Every message reaches the framework's MPE instrument. The instrument-wide controllers (global pitch
-// wheel, channel pressure, mod wheel, pitch-bend range), the sustain pedal that withholds note-offs and
-// the legato mono mode are not handled yet; they belong here and in handleController, with the key
-// and controller state this class already keeps and resets.
-void Synth::handleMidiEvent (const juce::MidiMessage& message)
-{
-    resetKeyStateIfRequested ();
-    juce::MPESynthesiser::handleMidiEvent (message);
-}
-
-void Synth::handleController (int, int, int) { }
+// handleMidiEvent and handleController: MidiHandling.cpp.
 
 //==============================================================================
 void Synth::prepareOutputStages (double newSampleRate, int numOutputChannels)
@@ -348,13 +338,13 @@ void Synth::connectParameters ()
 {
     auto& h = params.handles;
 
-    h.activeVoices_->setCallback ([this] (int index) { setVoiceCount (index); });
-    h.portamento_->setCallback ([this] (float seconds)
+    connectSingle (h.activeVoices_, [this] (int index) { setVoiceCount (index); });
+    connectSingle (h.portamento_, [this] (float seconds)
         { forEachVoice ([seconds] (VoiceModule& v) { v.portamento.store (seconds, std::memory_order_relaxed); }); });
-    h.mainGain_->setCallback ([this] (float gain) { setMainGain (gain); });
-    h.mainPan_->setCallback ([this] (float pan) { setMainPan (pan); });
-    h.stereoSpread_->setCallback ([this] (float v) { setSpread (v); });
-    h.distortion_->setCallback ([this] (float v) { setDrive (v); });
+    connectSingle (h.mainGain_, [this] (float gain) { setMainGain (gain); });
+    connectSingle (h.mainPan_, [this] (float pan) { setMainPan (pan); });
+    connectSingle (h.stereoSpread_, [this] (float v) { setSpread (v); });
+    connectSingle (h.distortion_, [this] (float v) { setDrive (v); });
     filterRouteHandle = h.filterRoute_->addCallback (
         [this] (int route)
         {
@@ -368,12 +358,12 @@ void Synth::connectParameters ()
         });
     entangleModeHandle = h.entangleMode_->addCallback (
         [this] (int mode) { forEachVoice ([mode] (VoiceModule& v) { v.entangler.setMode (mode); }); });
-    h.entangleContinuous_->setCallback (
+    connectSingle (h.entangleContinuous_, 
         [this] (bool on) { forEachVoice ([on] (VoiceModule& v) { v.entangler.setContinuous (on); }); });
-    h.entangleAngle_->setCallback (
+    connectSingle (h.entangleAngle_, 
         [this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setAngle (x); }); });
-    h.entangleAB_->setCallback ([this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setAB (x); }); });
-    h.entangleBA_->setCallback ([this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setBA (x); }); });
+    connectSingle (h.entangleAB_, [this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setAB (x); }); });
+    connectSingle (h.entangleBA_, [this] (float x) { forEachVoice ([x] (VoiceModule& v) { v.entangler.setBA (x); }); });
 
     for (size_t index = 0; index < 2; ++index)
     {
@@ -395,9 +385,9 @@ void Synth::connectParameters ()
                 src.enabled = on;
                 v.updateGateEnvelope ();
             }));
-        s.transpose_->setCallback (each (
+        connectSingle (s.transpose_, each (
             [] (VoiceModule&, VoiceSource& src, int semitones) { src.pitchBase = (float)semitones / 96.0f + 0.5f; }));
-        s.fineTuning_->setCallback (each (
+        connectSingle (s.fineTuning_, each (
             [] (VoiceModule&, VoiceSource& src, float semitones)
             {
                 src.fineTune = semitones;
@@ -422,7 +412,7 @@ void Synth::connectParameters ()
                 src.absValues = on;
                 src.updateUnipolar ();
             }));
-        s.bandlimit_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.bandlimit = on; }));
+        connectSingle (s.bandlimit_, each ([] (VoiceModule&, VoiceSource& src, bool on) { src.bandlimit = on; }));
         handles[4][index] = s.useImaginary_->addCallback (
             each ([] (VoiceModule&, VoiceSource& src, bool on) { src.useImaginary = on; }));
         handles[5][index] = s.stereoPlanes_->addCallback (each (
@@ -433,20 +423,20 @@ void Synth::connectParameters ()
             }));
         handles[6][index] = s.collapseMode_->addCallback (
             each ([] (VoiceModule&, VoiceSource& src, int mode) { src.collapseMode = mode; }));
-        s.collapseShape_->setCallback (
+        connectSingle (s.collapseShape_, 
             each ([] (VoiceModule&, VoiceSource& src, int shape) { src.collapseShape = shape; }));
-        s.simSpeed_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.speedBase = v; }));
-        s.linkSpeed_->setCallback (each (
+        connectSingle (s.simSpeed_, each ([] (VoiceModule&, VoiceSource& src, float v) { src.speedBase = v; }));
+        connectSingle (s.linkSpeed_, each (
             [] (VoiceModule&, VoiceSource& src, bool on)
             {
                 src.linkSpeed = on;
                 src.updateTimeStep ();
             }));
-        s.simReverse_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.simReverse = on; }));
-        s.simFramerate_->setCallback (
+        connectSingle (s.simReverse_, each ([] (VoiceModule&, VoiceSource& src, bool on) { src.simReverse = on; }));
+        connectSingle (s.simFramerate_, 
             each ([] (VoiceModule&, VoiceSource& src, int resolution) { src.setSliceRate (resolution); }));
-        s.kineticStrength_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.kineticBase = v; }));
-        s.potentialStrength_->setCallback (
+        connectSingle (s.kineticStrength_, each ([] (VoiceModule&, VoiceSource& src, float v) { src.kineticBase = v; }));
+        connectSingle (s.potentialStrength_, 
             each ([] (VoiceModule&, VoiceSource& src, float v) { src.potentialBase = v; }));
         handles[7][index]
             = s.ampMode_->addCallback (each ([] (VoiceModule&, VoiceSource& src, int mode) { src.clipMode = mode; }));
@@ -477,10 +467,10 @@ void Synth::connectParameters ()
             each ([] (VoiceModule&, VoiceSource& src, int steps) { src.stepsBase = (float)(steps - 1) / 24.0f; }));
         handles[18][index] = s.edgeFade_->addCallback (
             each ([] (VoiceModule&, VoiceSource& src, float points) { src.edgeFade = (int32_t)points; }));
-        s.edgeMode_->setCallback (each ([] (VoiceModule&, VoiceSource& src, int mode) { src.edgeMode = mode; }));
-        s.flipEdges_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.flipEdges = on; }));
-        s.dirtyEdges_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.noisyEdges = on; }));
-        s.legatoReinit_->setCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.legatoReinit = on; }));
+        connectSingle (s.edgeMode_, each ([] (VoiceModule&, VoiceSource& src, int mode) { src.edgeMode = mode; }));
+        connectSingle (s.flipEdges_, each ([] (VoiceModule&, VoiceSource& src, bool on) { src.flipEdges = on; }));
+        connectSingle (s.dirtyEdges_, each ([] (VoiceModule&, VoiceSource& src, bool on) { src.noisyEdges = on; }));
+        connectSingle (s.legatoReinit_, each ([] (VoiceModule&, VoiceSource& src, bool on) { src.legatoReinit = on; }));
         handles[19][index]
             = s.autoReinit_->addCallback (each ([] (VoiceModule&, VoiceSource& src, bool on) { src.autoReinit = on; }));
         handles[20][index] = s.autoReinitSync_->addCallback (each (
@@ -489,40 +479,40 @@ void Synth::connectParameters ()
                 src.autoReinitSync = on;
                 src.updateAutoReinitRate ();
             }));
-        s.autoReinitTimeMs_->setCallback (
+        connectSingle (s.autoReinitTimeMs_, 
             each ([] (VoiceModule&, VoiceSource& src, float v) { src.autoReinitTimeBase = v; }));
-        s.autoReinitTimeSync_->setCallback (each (
+        connectSingle (s.autoReinitTimeSync_, each (
             [] (VoiceModule&, VoiceSource& src, int division) { src.autoReinitSyncBase = (float)division / 23.0f; }));
-        s.waveDamp_->setCallback (each (
+        connectSingle (s.waveDamp_, each (
             [] (VoiceModule&, VoiceSource& src, float v)
             {
                 src.waveDamp = v;
                 src.updateDamping ();
             }));
-        s.gain_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.gainBase = v; }));
-        s.pan_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.panBase = v; }));
-        s.toFilterA_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.sendA = v; }));
-        s.toFilterB_->setCallback (each ([] (VoiceModule&, VoiceSource& src, float v) { src.sendB = v; }));
-        s.ampEnvA_->setCallback (each (
+        connectSingle (s.gain_, each ([] (VoiceModule&, VoiceSource& src, float v) { src.gainBase = v; }));
+        connectSingle (s.pan_, each ([] (VoiceModule&, VoiceSource& src, float v) { src.panBase = v; }));
+        connectSingle (s.toFilterA_, each ([] (VoiceModule&, VoiceSource& src, float v) { src.sendA = v; }));
+        connectSingle (s.toFilterB_, each ([] (VoiceModule&, VoiceSource& src, float v) { src.sendB = v; }));
+        connectSingle (s.ampEnvA_, each (
             [envelopeUpdate] (VoiceModule& v, VoiceSource& src, float seconds)
             {
                 src.envAttack = seconds;
                 envelopeUpdate (src);
                 v.updateGateEnvelope ();
             }));
-        s.ampEnvD_->setCallback (each (
+        connectSingle (s.ampEnvD_, each (
             [envelopeUpdate] (VoiceModule&, VoiceSource& src, float seconds)
             {
                 src.envDecay = seconds;
                 envelopeUpdate (src);
             }));
-        s.ampEnvS_->setCallback (each (
+        connectSingle (s.ampEnvS_, each (
             [envelopeUpdate] (VoiceModule&, VoiceSource& src, float level)
             {
                 src.envSustain = level;
                 envelopeUpdate (src);
             }));
-        s.ampEnvR_->setCallback (each (
+        connectSingle (s.ampEnvR_, each (
             [envelopeUpdate] (VoiceModule& v, VoiceSource& src, float seconds)
             {
                 src.envRelease = seconds;
@@ -539,10 +529,10 @@ void Synth::connectParameters ()
             return [this, index, effect] (auto value)
             { forEachVoice ([&] (VoiceModule& v) { effect (v.filters[index], value); }); };
         };
-        f.filterEnabled_->setCallback (each ([] (VoiceFilter& filter, bool on) { filter.setEnabled (on); }));
-        f.shapeMode_->setCallback (each ([] (VoiceFilter& filter, int type) { filter.setType (type); }));
-        f.cutoff_->setCallback (each ([] (VoiceFilter& filter, float v) { filter.setCutoffBase (v); }));
-        f.q_->setCallback (each ([] (VoiceFilter& filter, float v) { filter.setQBase (v); }));
+        connectSingle (f.filterEnabled_, each ([] (VoiceFilter& filter, bool on) { filter.setEnabled (on); }));
+        connectSingle (f.shapeMode_, each ([] (VoiceFilter& filter, int type) { filter.setType (type); }));
+        connectSingle (f.cutoff_, each ([] (VoiceFilter& filter, float v) { filter.setCutoffBase (v); }));
+        connectSingle (f.q_, each ([] (VoiceFilter& filter, float v) { filter.setQBase (v); }));
     }
 
     for (size_t index = 0; index < 2; ++index)
@@ -553,12 +543,12 @@ void Synth::connectParameters ()
             return [this, index, effect] (auto value)
             { forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.lfo[index], value); }); };
         };
-        l.mode->setCallback (eachLfo ([] (ModLFO& lfo, int shape) { lfo.setShape (shape); }));
+        connectSingle (l.mode, eachLfo ([] (ModLFO& lfo, int shape) { lfo.setShape (shape); }));
         lfoSyncHandles[index] = l.sync->addCallback (eachLfo ([] (ModLFO& lfo, bool on) { lfo.setSynced (on); }));
-        l.freqHz->setCallback (eachLfo ([] (ModLFO& lfo, float v) { lfo.setFreeRate (v); }));
-        l.freqSync->setCallback (eachLfo ([] (ModLFO& lfo, int division) { lfo.setSyncDivision (division); }));
-        l.retrig->setCallback (eachLfo ([] (ModLFO& lfo, bool on) { lfo.setRetrigger (on); }));
-        l.phaseOffset->setCallback (eachLfo ([] (ModLFO& lfo, float v) { lfo.setPhaseOffset (v); }));
+        connectSingle (l.freqHz, eachLfo ([] (ModLFO& lfo, float v) { lfo.setFreeRate (v); }));
+        connectSingle (l.freqSync, eachLfo ([] (ModLFO& lfo, int division) { lfo.setSyncDivision (division); }));
+        connectSingle (l.retrig, eachLfo ([] (ModLFO& lfo, bool on) { lfo.setRetrigger (on); }));
+        connectSingle (l.phaseOffset, eachLfo ([] (ModLFO& lfo, float v) { lfo.setPhaseOffset (v); }));
 
         auto& e = h.modulators.envelopes[index];
         const auto eachEnv = [this, index] (auto effect)
@@ -566,11 +556,11 @@ void Synth::connectParameters ()
             return [this, index, effect] (auto value)
             { forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.env[index], value); }); };
         };
-        e.legato->setCallback (eachEnv ([] (ModEnv& env, bool on) { env.setLegato (on); }));
-        e.attack->setCallback (eachEnv ([] (ModEnv& env, float seconds) { env.setAttack (seconds); }));
-        e.decay->setCallback (eachEnv ([] (ModEnv& env, float seconds) { env.setDecay (seconds); }));
-        e.sustain->setCallback (eachEnv ([] (ModEnv& env, float level) { env.setSustain (level); }));
-        e.release->setCallback (eachEnv ([] (ModEnv& env, float seconds) { env.setRelease (seconds); }));
-        e.reps->setCallback (eachEnv ([] (ModEnv& env, int count) { env.setRepetitions (count); }));
+        connectSingle (e.legato, eachEnv ([] (ModEnv& env, bool on) { env.setLegato (on); }));
+        connectSingle (e.attack, eachEnv ([] (ModEnv& env, float seconds) { env.setAttack (seconds); }));
+        connectSingle (e.decay, eachEnv ([] (ModEnv& env, float seconds) { env.setDecay (seconds); }));
+        connectSingle (e.sustain, eachEnv ([] (ModEnv& env, float level) { env.setSustain (level); }));
+        connectSingle (e.release, eachEnv ([] (ModEnv& env, float seconds) { env.setRelease (seconds); }));
+        connectSingle (e.reps, eachEnv ([] (ModEnv& env, int count) { env.setRepetitions (count); }));
     }
 }

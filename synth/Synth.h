@@ -3,6 +3,8 @@
 #include "core/Saturator.h"
 #include "core/SlewedGain.h"
 #include "core/SmoothedDelay.h"
+#include "synth/MonoNoteStack.h"
+#include "synth/SustainPedal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -19,7 +21,8 @@ class VoiceModule;
 // them may sound, at most one hand-out per voice in each audio block, stealing of the oldest released
 // voice before the oldest sounding one, and the shown voice (the most recently started active one),
 // which it reports to both source models. It also holds the output stages the processor runs after
-// each render.
+// each render. Its own MIDI layer (MidiHandling.cpp) adds an instrument-wide pitch wheel, channel
+// pressure and mod wheel, a sustain pedal that holds note-offs back, and the legato mono mode.
 class Synth : public juce::MPESynthesiser
 {
 public:
@@ -58,6 +61,14 @@ public:
     // Activity reports of the voices; derives the shown voice.
     void setVoiceActive (int voiceIndex, bool active);
     int getShownVoice () const { return shownVoice.load (std::memory_order_relaxed); }
+
+    // Instrument-wide expression, as the MIDI layer last applied it (audio thread).
+    float getPitchWheel () const noexcept { return pitchWheel; }
+    float getPitchBendRange () const noexcept { return pitchBendRange; }
+    float getModWheel () const noexcept { return modWheel; }
+    float getChannelPressure () const noexcept { return channelPressure; }
+    bool isSustainDown () const noexcept { return sustain.isDown (); }
+    int getMonoNote () const noexcept { return mono.sounding; }
 
     VoiceModule& getVoiceModule (int index) const { return *voiceModules[(size_t)index]; }
 
@@ -99,6 +110,35 @@ private:
     void applyHandedOverEdits ();
     void resetKeyStateIfRequested ();
 
+    // The instrument-wide MIDI layer (MidiHandling.cpp).
+    struct ChannelFlags
+    {
+        bool member = false, master = false;
+        bool isGlobal () const noexcept { return master || !member; }
+    };
+    ChannelFlags classifyChannel (int midiChannel) const noexcept;
+    bool redirectToMonoNote (const juce::MidiMessage& message, ChannelFlags flags);
+    void applyGlobalPitchWheel (int value14Bit);
+    void applyChannelPressure (int value);
+    void applyModWheel (int value);
+    void releaseSustainedNotes ();
+    void releaseAllKeys ();
+    void updatePitchBendRange (int midiChannel, int controllerNumber, ChannelFlags flags);
+    void monoNoteOn (int note, int velocity, int midiChannel);
+    void monoNoteOff (int note);
+    void monoSustainReleased ();
+    void monoMoveToTop ();
+    bool isMono () const noexcept { return getVoiceCount () == 1; }
+
+    // Installs a parameter's one callback and remembers to put back an empty one when Synth goes, so
+    // that no parameter is left holding a callback into a destroyed Synth.
+    template <typename Parameter, typename Function> void connectSingle (Parameter* parameter, Function&& callback)
+    {
+        parameter->setCallback (std::forward<Function> (callback));
+        singleCallbackResets.push_back ([parameter] { parameter->resetCallback ({}); });
+    }
+    std::vector<std::function<void ()>> singleCallbackResets;
+
     template <typename Function> void forEachVoice (Function&& function)
     {
         for (auto* voice : voiceModules)
@@ -130,14 +170,8 @@ private:
     std::array<int32_t, 2> editsToHandOver {};
 
     // MIDI key state. Audio thread; a reset requested from another thread happens at the next block.
-    std::array<bool, 128> keyDown {};
-    std::array<bool, 128> sustainedNotes {};
-    std::vector<uint8_t> monoStack;
-    std::array<uint8_t, 128> monoVelocity {};
-    std::array<bool, 128> monoKeyDown {};
-    std::array<uint8_t, 128> monoChannel {};
-    int monoNote = -1;
-    bool sustainDown = false;
+    SustainPedal sustain;
+    MonoNoteStack mono;
     std::atomic<bool> keyStateResetRequested { false };
     std::atomic<bool> sustainResetRequested { false };
 

@@ -67,6 +67,9 @@ public:
     void process (const juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept;
 
     bool isEnabled () const noexcept { return enabled.load (std::memory_order_relaxed); }
+    int getType () const noexcept { return type.load (std::memory_order_relaxed); }
+    float getCutoffBase () const noexcept { return cutoffBase.load (std::memory_order_relaxed); }
+    float getQBase () const noexcept { return qBase.load (std::memory_order_relaxed); }
     int getActiveType () const noexcept { return activeType; }
     float getCutoffNote () const noexcept { return cutoffNote; }
     float getCutoffTarget () const noexcept { return cutoffTarget; }
