@@ -40,6 +40,15 @@ def sine(cycles=1, phase=0.0):
     return real, [0.0] * WAVE_SIZE
 
 
+def fundamental():
+    """(1 + e^(i 2 pi t)) / 2: its intensity (1 + cos 2 pi t) / 2, what the default combine mode "r² + i²"
+    plays, makes one cycle per frame, so the note sounds at its own pitch. (A plain sine in the real
+    part would sound an octave up: its square makes two cycles.)"""
+    real = [(1.0 + math.cos(2 * math.pi * t)) / 2 for t in _grid()]
+    imaginary = [math.sin(2 * math.pi * t) / 2 for t in _grid()]
+    return real, imaginary
+
+
 def packet(cycles=3.0, width=0.05, centre=0.5, amplitude=1.0):
     """A Gaussian wave packet moving round the frame with the given momentum."""
     real, imaginary = [], []
@@ -104,11 +113,11 @@ def rng_for(category, name):
 
 
 # ------------------------------------------------------------------------------------------------
-# The clean starting point: one sine cycle in source I, everything else at its default.
+# The clean starting point: one cycle at the note's pitch in each source, everything else at its default.
 
 def init_preset():
     return Recipe("User", "Init", routes={"Vel": {GAIN: 0.1636948436498642, 16 + GAIN: 0.1595277786254883}},
-                  waves=(sine(1), sine(1)),
+                  waves=(fundamental(), fundamental()),
                   stamp={"version": "0.1.0", "createdWith": "0.1.1", "buildCode": "257"})
 
 

@@ -254,7 +254,7 @@ TEST (FactoryPresetSound, InitIsTheArchivesUserInitAtTheDefaultsWithASoundingWav
     float peak = 0.0f;
     for (int i = 0; i < 512; ++i)
         peak = std::max (peak, std::abs (wave->frame (0)[i]));
-    EXPECT_GT (peak, 0.5f) << "the construction loads the embedded Init, whose real part holds a sine cycle";
+    EXPECT_GT (peak, 0.5f) << "the construction loads the embedded Init, whose real part holds one cycle";
 }
 
 TEST (FactoryPresetSound, EveryPresetSoundsAtAUsableLevelAndLikeNoOther)
