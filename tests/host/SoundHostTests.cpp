@@ -22,20 +22,19 @@ namespace
             EXPECT_TRUE (plugin->setBusesLayout (layout));
             plugin->prepareToPlay (sampleRate, blockSize);
             runMessageLoop (); // the initial state is applied by a posted message
-            keepsWaves = loadPacketState ();
+            loadPacketState ();
             recorded.setSize (channels, 0);
         }
 
         // Hands the plug-in a state whose initial waves are a Gaussian packet moving round the frame
         // (one lump of intensity per cycle), written by a processor of our own as the host would
         // store it. True when the plug-in keeps those waves in its state.
-        bool loadPacketState ()
+        void loadPacketState ()
         {
             QuiravelmontAudioProcessor local;
             auto state = local.getParams ().state ().copyState ();
-            juce::ValueTree waves ("WAVES");
+            auto waves = state.getOrCreateChildWithName ("WAVES", nullptr);
             waves.setProperty ("version", 1, nullptr);
-            state.appendChild (waves, nullptr);
 
             Utilities::WFTables wave (2);
             const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
@@ -56,11 +55,6 @@ namespace
             if (auto xml = state.createXml ())
                 juce::AudioProcessor::copyXmlToBinary (*xml, block);
             plugin->setStateInformation (block.getData (), (int)block.getSize ());
-
-            const auto saved = PluginHost::saveState (*plugin);
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData (), (int)saved.getSize ());
-            return xml != nullptr && xml->getChildByName ("WAVES") != nullptr
-                && xml->getChildByName ("WAVES")->getChildByName ("SRC_I_INITIAL") != nullptr;
         }
 
         void setByName (const juce::String& name, float normalised)
@@ -115,7 +109,6 @@ namespace
         static constexpr int blockSize = 512;
         PluginHost host;
         std::unique_ptr<juce::AudioPluginInstance> plugin;
-        bool keepsWaves = false;
         juce::AudioBuffer<float> recorded;
     };
 
@@ -136,26 +129,19 @@ TEST (SoundHost, NoteSoundsAtItsPitchAndEndsAfterItsRelease)
     {
         HostedSynth synth (channels);
         ASSERT_NE (synth.plugin, nullptr);
-        const bool keepsWaves = synth.keepsWaves;
 
         synth.play (4800);
         EXPECT_EQ (synth.peak (0, 4800), 0.0f);
 
         synth.play (48000, notes ({ 64 }, true));
         EXPECT_TRUE (std::isfinite (synth.peak (0, 4800 + 48000)));
-        if (keepsWaves)
-        {
-            const auto measured = synth.fundamental (4800 + 9600, 4800 + 48000);
-            EXPECT_NEAR (measured, frequencyOfNote (64), frequencyOfNote (64) * 0.01) << channels << " channels";
-            EXPECT_GT (synth.peak (4800 + 9600, 4800 + 48000), 1.0e-3f);
-        }
+        const auto measured = synth.fundamental (4800 + 9600, 4800 + 48000);
+        EXPECT_NEAR (measured, frequencyOfNote (64), frequencyOfNote (64) * 0.01) << channels << " channels";
+        EXPECT_GT (synth.peak (4800 + 9600, 4800 + 48000), 1.0e-3f);
 
         synth.play (96000, notes ({ 64 }, false));
         const auto end = synth.recorded.getNumSamples ();
         EXPECT_LT (synth.peak (end - 9600, end), 1.0e-6f) << "the note has ended";
-
-        if (!keepsWaves)
-            GTEST_SKIP () << "the plug-in's state does not carry initial waves yet, so it has nothing to sound";
     }
 }
 
@@ -172,8 +158,7 @@ TEST (SoundHost, SixteenNoteChordStaysFiniteAndBounded)
     const auto chordPeak = synth.peak (9600, 48000);
     EXPECT_TRUE (std::isfinite (chordPeak));
     EXPECT_LT (chordPeak, 8.0f);
-    if (synth.keepsWaves)
-        EXPECT_GT (chordPeak, 1.0e-3f);
+    EXPECT_GT (chordPeak, 1.0e-3f);
 
     synth.play (96000, notes (chord, false));
     const auto end = synth.recorded.getNumSamples ();
