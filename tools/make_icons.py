@@ -3,8 +3,8 @@
 
 Every icon is drawn only in #00E5FF: the controls recolour that one colour at run time.
 The wave shapes are drawn from the packet carriers of the wave-packet builder, the LFO shapes
-from the LFO's own tables. The three AWF icons come from the LFO wave files when they exist
-(AWF_WAVE_FILES below); until then from a placeholder curve that follows their description.
+from the LFO's own tables. The three AWF icons come from the LFO's drawn waves
+(AWF_WAVE_FILES below), or from a placeholder curve that follows their description when a file is missing.
 
 Python 3 standard library only. Run from anywhere: python3 tools/make_icons.py
 """
@@ -18,12 +18,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICON_DIR = os.path.join(ROOT, "resources", "icons")
 COLOUR = "#00E5FF"
 
-# Where the AWF icons take their curve from. Point an entry at a mono 16-bit WAV file (a path
-# relative to the repository root) to draw the designed wave; a missing file keeps the placeholder.
+# Where the AWF icons take their curve from: the LFO's own drawn waves (float32 tables written by
+# tools/make_lfo_waves.py), or a mono 16-bit WAV file; a missing file keeps the placeholder.
 AWF_WAVE_FILES = {
-    "awf1": "resources/waves/lfo_awf1.wav",
-    "awf2": "resources/waves/lfo_awf2.wav",
-    "awf3": "resources/waves/lfo_awf3.wav",
+    "awf1": "resources/lfo/AWF1.bin",
+    "awf2": "resources/lfo/AWF2.bin",
+    "awf3": "resources/lfo/AWF3.bin",
 }
 
 X0, X1 = 4.0, 44.0  # horizontal span of one cycle in the 48 x 24 box
@@ -193,9 +193,19 @@ def awf_placeholder(name):
     return [value(i / 600.0) for i in range(600)]
 
 
+def read_float_table(path):
+    """A table of little-endian float32 values."""
+    with open(path, "rb") as f:
+        data = f.read()
+    count = len(data) // 4
+    return list(struct.unpack("<%df" % count, data[: count * 4])) or None
+
+
 def awf_icon(name):
     path = os.path.join(ROOT, AWF_WAVE_FILES[name])
-    samples = read_wave(path) if os.path.exists(path) else None
+    samples = None
+    if os.path.exists(path):
+        samples = read_float_table(path) if path.endswith(".bin") else read_wave(path)
     if samples is None:
         samples = awf_placeholder(name)
     peak = max(abs(s) for s in samples) or 1.0
