@@ -225,6 +225,7 @@ void Synth::releaseAllKeys ()
     if (isMono ())
     {
         mono.clear ();
+        const juce::ScopedLock sl (voicesLock);
         auto* voice = voiceModules.front ();
         if (voice->isActive ())
             voice->noteStopped (true);
@@ -249,8 +250,12 @@ void Synth::monoNoteOn (int note, int velocity, int midiChannel)
         return;
     }
 
-    voice->setCurrentNote (instrumentNote);
-    voice->startNote (note, std::clamp (velocity, 0, 127), false);
+    {
+        // The voice list is also read under this lock by the message thread (voice count changes).
+        const juce::ScopedLock sl (voicesLock);
+        voice->setCurrentNote (instrumentNote);
+        voice->startNote (note, std::clamp (velocity, 0, 127), false);
+    }
     mono.sounding = note;
 }
 
@@ -280,6 +285,7 @@ void Synth::monoSustainReleased ()
 // The voice follows the most recent held note legato, or releases when none is left.
 void Synth::monoMoveToTop ()
 {
+    const juce::ScopedLock sl (voicesLock);
     auto* voice = voiceModules.front ();
     if (mono.isEmpty ())
     {
