@@ -1,5 +1,7 @@
 #include "core/PresetManager.h"
 
+#include "core/Params.h"
+
 const juce::Identifier PresetManager::presetNameId { "presetName" };
 const juce::Identifier PresetManager::presetCategoryId { "presetCategory" };
 
@@ -118,7 +120,12 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    // Read through the state model's checked parser: the framework's XML reader never returns on
+    // some damaged texts, and a preset file may be anything.
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+    const auto xml = Params::parseStateText (static_cast<const char*> (bytes.getData()), bytes.getSize());
     if (xml == nullptr)
         return false;
 

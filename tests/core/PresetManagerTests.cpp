@@ -287,11 +287,15 @@ TEST_F (PresetManagerTest, LoadFailuresReturnFalseSilentlyAndKeepTheState)
     writePreset ("Keys", "Good", 0.25f);
     folder().getChildFile ("Keys/Broken" + ext).replaceWithText ("not a document at all");
     folder().getChildFile ("Keys/Folder" + ext).createDirectory();
+    // Texts the framework's XML reader never returns from: they must be refused before parsing.
+    const char invalidUtf8[] = "<Quiravelmont presetName=\"\xff\xfe\"/>";
+    folder().getChildFile ("Keys/BadBytes" + ext).replaceWithData (invalidUtf8, sizeof (invalidUtf8) - 1);
+    folder().getChildFile ("Keys/Instruction" + ext).replaceWithText ("<Quiravelmont><?pi x?>text</Quiravelmont>");
     ASSERT_TRUE (manager->loadPreset ("Good"));
     const auto stateBefore = processor.apvts.copyState();
     calls.clear();
 
-    for (auto name : { "", "Missing", "Broken", "Folder" })
+    for (auto name : { "", "Missing", "Broken", "Folder", "BadBytes", "Instruction" })
     {
         EXPECT_FALSE (manager->loadPreset (name)) << name;
         EXPECT_TRUE (processor.apvts.state.isEquivalentTo (stateBefore)) << name;
