@@ -9,7 +9,9 @@
 // sound otherwise, 48 kHz stereo in blocks of 512 samples. Both initial waves are a Gaussian wave
 // packet, so that the simulation has a wave to evolve. "realtime" is the render time as a fraction of
 // the time the audio lasts.
-static void Synth_HeldChord (benchmark::State& state)
+// With `filtered`, both filters run (A a ladder "LP24", B a biquad "LP") and LFO 1 moves filter A's
+// cutoff through the modulation map.
+static void renderHeldChord (benchmark::State& state, bool filtered)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -29,6 +31,21 @@ static void Synth_HeldChord (benchmark::State& state)
     {
         set (juce::String ("enabledSource_") + source, 1.0f);
         set (juce::String ("simFramerate_") + source, 0.0f); // H
+    }
+
+    if (filtered)
+    {
+        set ("filterEnabled_A", 1.0f);
+        set ("shapeMode_A", 5.0f); // "LP24", the ladder
+        set ("cutoff_A", 0.6f);
+        set ("q_A", 0.5f);
+        set ("filterEnabled_B", 1.0f);
+        set ("shapeMode_B", 0.0f); // "LP"
+        set ("cutoff_B", 0.7f);
+        set ("lfoFreqHz_1", 0.3f);
+        auto& modulation = params.modulatorParams;
+        modulation.addRoute (0, 32, 0.3f); // "LFO1" -> "Filter Cut A"
+        modulation.rebuildModulationTable ();
     }
 
     Utilities::WFTables wave (2);
@@ -64,4 +81,7 @@ static void Synth_HeldChord (benchmark::State& state)
     const auto audioSeconds = (double)state.iterations () * blockSize / sampleRate;
     state.counters["realtime"] = audioSeconds > 0.0 ? elapsed.count () / audioSeconds : 0.0;
 }
+static void Synth_HeldChord (benchmark::State& state) { renderHeldChord (state, false); }
+static void Synth_HeldChordFiltered (benchmark::State& state) { renderHeldChord (state, true); }
 BENCHMARK (Synth_HeldChord)->Arg (1)->Arg (16)->Unit (benchmark::kMicrosecond);
+BENCHMARK (Synth_HeldChordFiltered)->Arg (16)->Unit (benchmark::kMicrosecond);
