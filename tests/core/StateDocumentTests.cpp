@@ -114,7 +114,7 @@ TEST_F (StateDocument, WholeStateRoundTripsBetweenTwoProcessorsAndSavesAgainByte
     for (int i = 0; i < first->getParameters ().size (); ++i)
         EXPECT_EQ (first->getParameters ()[i]->getValue (), second->getParameters ()[i]->getValue ()) << i;
 
-    // The synth does not sound yet: every table the engine reads stands in for the rendered note.
+    // Every table the engine reads is the same (the rendered comparison is the test below).
     expectSameEngineTables (a (), b ());
     EXPECT_EQ (b ().getExternalSamplePath (0), sampleFile.getFile ().getFullPathName ());
 
@@ -395,4 +395,66 @@ TEST_F (StateDocument, AStateRestoredBeforeTheStartUpMessageKeepsTheInitialState
     // A processor that goes before its start-up message runs leaves the message nothing to do.
     std::make_unique<QuiravelmontAudioProcessor> ().reset ();
     runMessageLoop (5);
+}
+
+// A state saved by this version and loaded into a fresh instance sounds the same: the same note,
+// rendered from the same start, gives the same samples.
+TEST_F (StateDocument, AReloadedStateSoundsTheSame)
+{
+    auto& params = a ();
+    const auto set = [&] (const juce::String& id, float plainValue)
+    {
+        auto* parameter = params.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    };
+    set ("enabledSource_II", 1.0f);
+    set ("shapeMode_A", 5.0f);
+    set ("cutoff_A", 0.7f);
+    set ("entangleMode_", 1.0f);
+    for (int s = 0; s < 2; ++s)
+    {
+        setWave (params, s, 1.0f + (float)s);
+        params.commitInitialWave (s);
+        setPotentials (params, s, 2 + s, 3);
+        params.commitPotentials (s);
+    }
+    params.modulatorParams.addRoute (0, 2, 0.25f); // "LFO1" -> "Pitch I"
+    params.modulatorParams.rebuildModulationTable ();
+    params.commitModulationMatrix ();
+    runMessageLoop (5);
+
+    const auto render = [] (QuiravelmontAudioProcessor& p)
+    {
+        constexpr int blockSize = 256, blocks = 120;
+        p.prepareToPlay (44100.0, blockSize);
+        juce::AudioBuffer<float> out (2, blockSize * blocks);
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8)90), 0);
+            if (b == blocks / 2)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+            block.clear ();
+            p.processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+        }
+        return out;
+    };
+
+    const auto saved = saveState (*first);
+    const auto before = render (*first);
+
+    second->setStateInformation (saved.getData (), (int)saved.getSize ());
+    runMessageLoop (5);
+    const auto after = render (*second);
+
+    ASSERT_GT (before.getMagnitude (0, before.getNumSamples ()), 1.0e-3f) << "the note must sound";
+    float largestDifference = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < before.getNumSamples (); ++i)
+            largestDifference = std::max (largestDifference, std::abs (before.getSample (c, i) - after.getSample (c, i)));
+    EXPECT_LT (largestDifference, 1.0e-5f);
 }
