@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "support/PlayedProcessor.h"
 #include "core/QuiravelmontAudioProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/Pitch.h"
@@ -28,30 +29,7 @@ namespace
         // intensity per cycle, so the note's fundamental leads the spectrum.
         void loadPacketState ()
         {
-            QuiravelmontAudioProcessor local;
-            auto state = local.getParams ().state ().copyState ();
-            juce::ValueTree waves ("WAVES");
-            waves.setProperty ("version", 1, nullptr);
-            state.appendChild (waves, nullptr);
-
-            Utilities::WFTables wave (2);
-            const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
-            for (int x = 0; x < waveSize; ++x)
-            {
-                const auto d = (x - waveSize / 2) / 24.0;
-                wave.frames[0][(size_t)x] = (float)(std::exp (-0.5 * d * d) * std::cos (k * x));
-                wave.frames[1][(size_t)x] = (float)(std::exp (-0.5 * d * d) * std::sin (k * x));
-            }
-            for (int source = 0; source < 2; ++source)
-            {
-                local.getParams ().source (source).initialWave.store (Utilities::makeWFTables (wave));
-                local.getParams ().source (source).saveInitialWave (
-                    waves, source == 0 ? "SRC_I_INITIAL" : "SRC_II_INITIAL", nullptr);
-            }
-
-            juce::MemoryBlock block;
-            if (auto xml = state.createXml ())
-                juce::AudioProcessor::copyXmlToBinary (*xml, block);
+            const auto block = Played::packetStateBlob ();
             plugin->setStateInformation (block.getData (), (int)block.getSize ());
             runMessageLoop ();
         }

@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "support/PlayedProcessor.h"
 #include "core/QuiravelmontAudioProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/Pitch.h"
@@ -28,32 +29,10 @@ namespace
 
         // Hands the plug-in a state whose initial waves are a Gaussian packet moving round the frame
         // (one lump of intensity per cycle), written by a processor of our own as the host would
-        // store it. True when the plug-in keeps those waves in its state.
+        // store it.
         void loadPacketState ()
         {
-            QuiravelmontAudioProcessor local;
-            auto state = local.getParams ().state ().copyState ();
-            auto waves = state.getOrCreateChildWithName ("WAVES", nullptr);
-            waves.setProperty ("version", 1, nullptr);
-
-            Utilities::WFTables wave (2);
-            const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
-            for (int x = 0; x < waveSize; ++x)
-            {
-                const auto d = (x - waveSize / 2) / 24.0;
-                wave.frames[0][(size_t)x] = (float)(std::exp (-0.5 * d * d) * std::cos (k * x));
-                wave.frames[1][(size_t)x] = (float)(std::exp (-0.5 * d * d) * std::sin (k * x));
-            }
-            for (int source = 0; source < 2; ++source)
-            {
-                local.getParams ().source (source).initialWave.store (Utilities::makeWFTables (wave));
-                local.getParams ().source (source).saveInitialWave (
-                    waves, source == 0 ? "SRC_I_INITIAL" : "SRC_II_INITIAL", nullptr);
-            }
-
-            juce::MemoryBlock block;
-            if (auto xml = state.createXml ())
-                juce::AudioProcessor::copyXmlToBinary (*xml, block);
+            const auto block = Played::packetStateBlob ();
             plugin->setStateInformation (block.getData (), (int)block.getSize ());
         }
 

@@ -29,6 +29,19 @@ namespace Played
             processor.getParams ().source (source).initialWave.store (Utilities::makeWFTables (wave));
     }
 
+    // A saved state of this plug-in whose initial waves are that packet.
+    inline juce::MemoryBlock packetStateBlob ()
+    {
+        QuiravelmontAudioProcessor local;
+        runMessageLoop (5); // the start-up message applies the initial state first
+        loadPacketWaves (local);
+        for (int source = 0; source < 2; ++source)
+            local.getParams ().commitInitialWave (source);
+        juce::MemoryBlock blob;
+        local.getStateInformation (blob);
+        return blob;
+    }
+
     inline juce::AudioProcessorParameter* parameter (juce::AudioProcessor& processor, const juce::String& id)
     {
         for (auto* p : processor.getParameters ())
