@@ -71,13 +71,13 @@ public:
     using Callback = std::function<void (float)>;
 
     CallbackParameterFloat (const juce::ParameterID& parameterID,
-                            const juce::String& name,
-                            juce::NormalisableRange<float> range,
-                            float defaultValue,
+                            const juce::String& parameterName,
+                            juce::NormalisableRange<float> valueRange,
+                            float defaultParameterValue,
                             const juce::AudioParameterFloatAttributes& attributes,
                             Converter converterToUse,
                             Callback callbackToUse)
-        : juce::AudioParameterFloat (parameterID, name, range, defaultValue, attributes),
+        : juce::AudioParameterFloat (parameterID, parameterName, valueRange, defaultParameterValue, attributes),
           converter (std::move (converterToUse))
     {
         if constexpr (useList == 0)
@@ -89,12 +89,12 @@ public:
     // Delivers the current value as a value change would, without changing it or telling the host.
     void notifyCurrentValue() { valueChanged (get()); }
 
-    float convert (float value) const
+    float convert (float newValue) const
     {
         if constexpr (useConverter == 1)
-            return converter (value);
+            return converter (newValue);
         else
-            return value;
+            return newValue;
     }
 
     const Converter converter;
@@ -107,8 +107,8 @@ private:
     // ("nan") leaves the value as it is: the host would otherwise set the parameter to NaN.
     float getValueForText (const juce::String& text) const override
     {
-        const auto value = text.getFloatValue();
-        return convertTo0to1 (std::isnan (value) ? get() : value);
+        const auto typed = text.getFloatValue();
+        return convertTo0to1 (std::isnan (typed) ? get() : typed);
     }
 };
 
@@ -121,14 +121,14 @@ public:
     using Callback = std::function<void (int)>;
 
     CallbackParameterInt (const juce::ParameterID& parameterID,
-                          const juce::String& name,
+                          const juce::String& parameterName,
                           int minValue,
                           int maxValue,
-                          int defaultValue,
+                          int defaultParameterValue,
                           const juce::AudioParameterIntAttributes& attributes,
                           Converter converterToUse,
                           Callback callbackToUse)
-        : juce::AudioParameterInt (parameterID, name, minValue, maxValue, defaultValue, attributes),
+        : juce::AudioParameterInt (parameterID, parameterName, minValue, maxValue, defaultParameterValue, attributes),
           converter (std::move (converterToUse))
     {
         if constexpr (useList == 0)
@@ -139,12 +139,12 @@ public:
 
     void notifyCurrentValue() { valueChanged (get()); }
 
-    int convert (int value) const
+    int convert (int newValue) const
     {
         if constexpr (useConverter == 1)
-            return converter (value);
+            return converter (newValue);
         else
-            return value;
+            return newValue;
     }
 
     const Converter converter;
@@ -159,11 +159,11 @@ class CallbackParameterChoice : public juce::AudioParameterChoice,
 {
 public:
     CallbackParameterChoice (const juce::ParameterID& parameterID,
-                             const juce::String& name,
-                             const juce::StringArray& choices,
+                             const juce::String& parameterName,
+                             const juce::StringArray& choiceNames,
                              int defaultItemIndex,
                              const juce::AudioParameterChoiceAttributes& attributes)
-        : juce::AudioParameterChoice (parameterID, name, choices, defaultItemIndex, attributes)
+        : juce::AudioParameterChoice (parameterID, parameterName, choiceNames, defaultItemIndex, attributes)
     {
     }
 
@@ -188,11 +188,11 @@ public:
     using Callback = std::function<void (bool)>;
 
     CallbackParameterBool (const juce::ParameterID& parameterID,
-                           const juce::String& name,
-                           bool defaultValue,
+                           const juce::String& parameterName,
+                           bool defaultParameterValue,
                            const juce::AudioParameterBoolAttributes& attributes,
                            Callback callbackToUse)
-        : juce::AudioParameterBool (parameterID, name, defaultValue, attributes)
+        : juce::AudioParameterBool (parameterID, parameterName, defaultParameterValue, attributes)
     {
         if constexpr (useList == 0)
             this->setCallback (std::move (callbackToUse));

@@ -48,8 +48,8 @@ void QuiravelmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     if (gapDetector.blockStarts())
         synth.stopAllNotes();
 
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* hostPlayHead = getPlayHead())
+        if (const auto position = hostPlayHead->getPosition())
             if (const auto bpm = position->getBpm())
                 synth.setTempo (static_cast<float> (*bpm));
 

@@ -26,7 +26,7 @@ namespace
     }
 } // namespace
 
-// One forward and one backward in-place plan per size. They are never destroyed: objects of every
+// One forward and one backward out-of-place plan per size. They are never destroyed: objects of every
 // lifetime (static ones included) may still hold them while the process ends.
 struct Fft::Plans
 {
@@ -42,6 +42,7 @@ void Fft::AlignedDelete::operator() (float* p) const noexcept
 Fft::Fft (int size)
     : n (usableSize (size))
     , work (allocateWork (n))
+    , result (allocateWork (n))
 {
     // FFTW's planner is not thread-safe; every plan of the program is made here, under this lock.
     static std::mutex plannerLock;
@@ -52,12 +53,14 @@ Fft::Fft (int size)
     auto& entry = plansBySize[n];
     if (entry.forwardPlan == nullptr)
     {
-        // Planned on an array of the same alignment as every work buffer, so that the plans may run on
-        // any of them. Measuring overwrites the array, hence a private one.
-        const std::unique_ptr<float[], AlignedDelete> planning (allocateWork (n));
-        auto* data = reinterpret_cast<fftwf_complex*> (planning.get ());
-        entry.forwardPlan = fftwf_plan_dft_1d (n, data, data, FFTW_FORWARD, FFTW_MEASURE);
-        entry.backwardPlan = fftwf_plan_dft_1d (n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+        // Planned on arrays of the same alignment as every work buffer, so that the plans may run on
+        // any of them, and out of place like every execution.
+        const std::unique_ptr<float[], AlignedDelete> planningIn (allocateWork (n));
+        const std::unique_ptr<float[], AlignedDelete> planningOut (allocateWork (n));
+        auto* in = reinterpret_cast<fftwf_complex*> (planningIn.get ());
+        auto* out = reinterpret_cast<fftwf_complex*> (planningOut.get ());
+        entry.forwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+        entry.backwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
         jassert (entry.forwardPlan != nullptr && entry.backwardPlan != nullptr);
     }
     plans = &entry;
@@ -97,15 +100,15 @@ void Fft::load (const float* real, const float* imag) noexcept
 void Fft::forward (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
 {
     load (inReal, inImag);
-    auto* w = work.get ();
-    fftwf_execute_dft (plans->forwardPlan, reinterpret_cast<fftwf_complex*> (w), reinterpret_cast<fftwf_complex*> (w));
-    deinterleave (w, outReal, outImag, n, 1.0f);
+    fftwf_execute_dft (plans->forwardPlan, reinterpret_cast<fftwf_complex*> (work.get ()),
+                       reinterpret_cast<fftwf_complex*> (result.get ()));
+    deinterleave (result.get (), outReal, outImag, n, 1.0f);
 }
 
 void Fft::inverse (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
 {
     load (inReal, inImag);
-    auto* w = work.get ();
-    fftwf_execute_dft (plans->backwardPlan, reinterpret_cast<fftwf_complex*> (w), reinterpret_cast<fftwf_complex*> (w));
-    deinterleave (w, outReal, outImag, n, 1.0f / (float)n);
+    fftwf_execute_dft (plans->backwardPlan, reinterpret_cast<fftwf_complex*> (work.get ()),
+                       reinterpret_cast<fftwf_complex*> (result.get ()));
+    deinterleave (result.get (), outReal, outImag, n, 1.0f / (float)n);
 }

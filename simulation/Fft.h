@@ -8,11 +8,14 @@
 //
 // FFTW plans are made once per size for the whole process, under a lock, when the first object of that
 // size is constructed: build these objects away from the audio thread (constructor or prepare time).
-// The transforms never allocate, lock or wait. Each object owns a 64-byte-aligned interleaved work
-// buffer on which the shared plans run (FFTW's new-array interface), so one object serves one thread
-// at a time while any number of objects transform at once. The split arrays are interleaved into that
-// buffer rather than handed to FFTW's split-array transforms, which find no vectorised codelets for a
-// single 512-point transform and run at about half the speed even with the copies counted.
+// The transforms never allocate, lock or wait. Each object owns two 64-byte-aligned interleaved work
+// buffers on which the shared plans run out of place (FFTW's new-array interface): an in-place plan of
+// this size runs buffered and mallocs scratch space at every execution. One object serves one thread
+// at a time while any number of objects transform at once. The split arrays are interleaved into the
+// input buffer rather than handed to FFTW's split-array transforms, which find no vectorised codelets
+// for a single 512-point transform and run at about half the speed even with the copies counted.
+// Plans are estimated, never measured: a measured plan is chosen by timing, so two runs of the same
+// project could round differently.
 class Fft
 {
 public:
@@ -43,5 +46,6 @@ private:
 
     int n;
     const Plans* plans;
-    std::unique_ptr<float[], AlignedDelete> work; // 2n floats, (re, im) pairs
+    std::unique_ptr<float[], AlignedDelete> work; // 2n floats, (re, im) pairs: the transform's input
+    std::unique_ptr<float[], AlignedDelete> result; // 2n floats: its output
 };

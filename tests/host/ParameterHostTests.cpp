@@ -30,7 +30,9 @@ TEST (HostParameters, TheWrapperShowsEveryParameterInOrderWithItsNameAndTexts)
         EXPECT_EQ (viaHost->getText (viaHost->getDefaultValue(), 1024).toStdString(), row.defaultText);
         EXPECT_EQ (viaHost->isDiscrete(), direct->isDiscrete());
         if (direct->isDiscrete())
+        {
             EXPECT_EQ (viaHost->getNumSteps(), direct->getNumSteps());
+        }
 
         for (float normalised : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
             EXPECT_EQ (viaHost->getText (normalised, 1024), direct->getText (normalised, 1024)) << normalised;

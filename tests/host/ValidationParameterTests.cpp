@@ -71,7 +71,9 @@ TEST (ValidationParameters, ValueTextsRoundTripWhereTheFrameworkCanReadThem)
             const auto readBack = p->getValueForText (text);
             EXPECT_TRUE (readBack >= 0.0f && readBack <= 1.0f) << p->getName (64) << ": " << text << " -> " << readBack;
             if (namesItsValues)
+            {
                 EXPECT_EQ (p->getText (readBack, 1024), text) << p->getName (64) << " at " << value;
+            }
         }
         for (const auto& text : hostile)
         {

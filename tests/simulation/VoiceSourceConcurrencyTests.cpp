@@ -15,7 +15,7 @@ TEST_F (VoiceSourceConcurrency, SettingsChangeWhileSlicesRun)
     start ();
 
     std::atomic<bool> stop { false };
-    std::thread parameters (
+    std::thread settingsWriter (
         [&]
         {
             for (int k = 0; !stop.load (); ++k)
@@ -47,7 +47,7 @@ TEST_F (VoiceSourceConcurrency, SettingsChangeWhileSlicesRun)
             engine->noteOn (60 + block / 50, false);
     }
     stop = true;
-    parameters.join ();
+    settingsWriter.join ();
 
     for (int i = 0; i < waveSize; ++i)
         ASSERT_TRUE (std::isfinite (engine->currentFrameL ()[i]) && std::isfinite (engine->nextFrameR ()[i]));

@@ -2,8 +2,8 @@
 
 #include "core/QuiravelmontAudioProcessor.h"
 
-QuiravelmontAudioProcessorEditor::QuiravelmontAudioProcessorEditor (QuiravelmontAudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor), params (processor.getParams())
+QuiravelmontAudioProcessorEditor::QuiravelmontAudioProcessorEditor (QuiravelmontAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner), params (owner.getParams())
 {
     setSize (baseWidth, baseHeight);
     startTimer (66);

@@ -12,7 +12,7 @@ public:
     static constexpr int baseWidth = 1035;
     static constexpr int baseHeight = 770;
 
-    explicit QuiravelmontAudioProcessorEditor (QuiravelmontAudioProcessor& processor);
+    explicit QuiravelmontAudioProcessorEditor (QuiravelmontAudioProcessor& owner);
     ~QuiravelmontAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -1,0 +1,8 @@
+#include "ui/editor/EntangleComponent.h"
+
+EntangleComponent::EntangleComponent (Params&)
+{
+    
+}
+
+EntangleComponent::~EntangleComponent () = default;

@@ -1,0 +1,8 @@
+#include "ui/editor/FilterComponent.h"
+
+FilterComponent::FilterComponent (Params&, int)
+{
+    
+}
+
+FilterComponent::~FilterComponent () = default;

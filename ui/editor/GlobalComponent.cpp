@@ -1,0 +1,8 @@
+#include "ui/editor/GlobalComponent.h"
+
+GlobalComponent::GlobalComponent (Params&)
+{
+    
+}
+
+GlobalComponent::~GlobalComponent () = default;

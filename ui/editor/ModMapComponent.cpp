@@ -1,0 +1,10 @@
+#include "ui/editor/ModMapComponent.h"
+
+ModMapComponent::ModMapComponent (Params&)
+{
+    
+}
+
+ModMapComponent::~ModMapComponent () = default;
+
+void ModMapComponent::showTarget (int) {}

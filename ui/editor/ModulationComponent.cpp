@@ -1,0 +1,8 @@
+#include "ui/editor/ModulationComponent.h"
+
+ModulationComponent::ModulationComponent (Params&)
+{
+    
+}
+
+ModulationComponent::~ModulationComponent () = default;

@@ -1,0 +1,10 @@
+#include "ui/waveview/CursorBoxComponent.h"
+
+CursorBoxComponent::CursorBoxComponent (Params&, int sourceIndex)
+{
+    juce::ignoreUnused (sourceIndex);
+}
+
+CursorBoxComponent::~CursorBoxComponent () = default;
+
+void CursorBoxComponent::setCursorMode (int) {}
