@@ -2,8 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include "ui/editor/MessageThreadRelay.h"
+
 // Lets queued messages and timers run for a while on the test's (message) thread.
 inline void runMessageLoop (int milliseconds = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    juce::SharedResourcePointer<MessageThreadRelayPoller>()->pollNow();
 }
