@@ -1,6 +1,62 @@
 #pragma once
 
-// Stand-in until sample loading is built: the per-source holder of the sample that the wave tool places.
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+// A decoded audio sample that the wave tool resamples into a source's wave. Made once by `create`,
+// filled, published, and never changed afterwards, so any number of readers may share it.
+struct LoadedSample
+{
+    juce::AudioBuffer<float> buffer;
+    double sampleRate = 44100.0;
+    juce::String name; // shown to the user: the file name without extension, or the embedded wave's name
+    juce::String path; // empty for an embedded wave
+    bool embedded = false;
+
+    static std::shared_ptr<LoadedSample> create () { return std::make_shared<LoadedSample> (); }
+};
+
+// The sample a source's wave tool places: holds the last sample that loaded, and keeps it when a
+// later load fails. Loads run on the message thread; readers take the current sample with `getSample`.
+//
+// Paths come from saved states and presets that may have been made on another machine, so a load
+// refuses anything that is not a plain file or that would decode to more than the limits below, and
+// survives running out of memory: a bad file must never take the host down.
 class SampleSlot
 {
+public:
+    static constexpr juce::int64 maxFileBytes = juce::int64 (256) << 20;
+    static constexpr juce::int64 maxFrames = juce::int64 (1) << 24;
+    static constexpr int maxChannels = 64;
+    static constexpr juce::int64 maxDecodedBytes = juce::int64 (256) << 20;
+
+    SampleSlot ();
+
+    SampleSlot (const SampleSlot&) = delete;
+    SampleSlot& operator= (const SampleSlot&) = delete;
+
+    // Decodes the whole file and publishes it; false (and the slot unchanged) when nothing was published.
+    bool loadSampleFile (const juce::File& file);
+
+    // The same for an audio file held in memory (not copied; it must stay valid during the call),
+    // published as an embedded sample with the given name.
+    bool loadSampleFromMemory (const void* data, size_t numBytes, const juce::String& name);
+
+    // The current sample, or null before the first successful load.
+    std::shared_ptr<const LoadedSample> getSample () const { return sample.load (std::memory_order_acquire); }
+
+    juce::AudioFormatManager formatManager;
+
+private:
+    bool decodeAndPublish (juce::AudioFormatReader& reader, juce::int64 sourceBytes, std::shared_ptr<LoadedSample> loaded);
+
+    std::atomic<std::shared_ptr<const LoadedSample>> sample;
 };
+
+// Looks up one of the embedded single-cycle waves by its exact name (the wave selector's item texts).
+// On success `data` and `numBytes` receive the whole embedded WAV file, which lives as long as the
+// program; on failure they are left as they were.
+bool getEmbeddedWave (const juce::String& name, const void*& data, size_t& numBytes);
