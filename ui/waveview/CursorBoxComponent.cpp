@@ -532,13 +532,6 @@ void CursorBoxComponent::shiftChanged (bool shiftDown)
         shiftHeld = shiftDown;
 }
 
-void CursorBoxComponent::parentHierarchyChanged ()
-{
-    // The editor reports Shift to its listeners through `shiftChanged`; the registration itself is
-    // done by the editor for the cursor boxes it holds.
-    juce::ignoreUnused (shiftRegistered);
-}
-
 juce::MouseCursor CursorBoxComponent::getMouseCursor ()
 {
     if (shiftHeld)

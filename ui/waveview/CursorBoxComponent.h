@@ -54,9 +54,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
-    void parentHierarchyChanged () override;
     juce::MouseCursor getMouseCursor () override;
 
+    // Called by the editor that tracks the Shift key, on the message thread.
     void shiftChanged (bool shiftDown) override;
 
     // Commits an external drawing on the initial state once it has paused for the commit delay.
@@ -139,7 +139,6 @@ private:
     std::array<float, waveSize> waveScratch {};
 
     bool shiftHeld = false;
-    bool shiftRegistered = false;
 
     float downX = 0.0f, downY = 0.0f;
     float prevPos = 0.0f, prevY = 0.0f;
