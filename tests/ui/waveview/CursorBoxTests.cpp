@@ -259,8 +259,13 @@ TEST_F (CursorBox, PotentialsAreAddedPickedDraggedAndRemovedThroughTheState)
 
     // Two markers in reach of a click: the earlier one in the list is taken.
     setPotentialList ({ 110, 100, 300 });
+    startUndo = undoCount ();
+    startRevision = revision ();
     click (105.0f / 512.0f, 0.5f);
+    runMessageLoop (5);
     EXPECT_EQ (potentialPositions (), (std::vector<int> { 100, 300 }));
+    EXPECT_EQ (undoCount (), startUndo + 1);
+    EXPECT_EQ (revision (), (startRevision + 1) % 256);
 
     // Drag beyond either end: clamped, one transaction and one revision step, at release.
     for (const float target : { 1.5f, -0.5f })
