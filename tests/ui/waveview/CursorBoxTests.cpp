@@ -3,6 +3,8 @@
 #include "ui/waveview/CursorBoxComponent.h"
 #include "simulation/WavePacketBuilder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -429,22 +431,34 @@ TEST_F (CursorBox, ExternalDrawingOnALiveVoiceSendsMergeEditsAndNeverCommits)
 //==============================================================================
 TEST_F (CursorBox, NoCallbackReachesAGoneCursorBox)
 {
-    auto& handles = source.handles;
+    // The box lives in storage of our own, which is overwritten with a pattern once it is gone: a
+    // callback that still reached it would change the pattern.
+    auto& handles = params.source (1).handles;
     const auto listSize = handles.potentialMode_->getNumCallbacks ();
-    box.reset ();
-    EXPECT_EQ (handles.potentialMode_->getNumCallbacks (), listSize - 1);
+    alignas (CursorBoxComponent) static std::byte storage[sizeof (CursorBoxComponent)];
+    auto* gone = new (storage) CursorBoxComponent (params, 1);
+    EXPECT_EQ (handles.potentialMode_->getNumCallbacks (), listSize + 1);
+    gone->~CursorBoxComponent ();
+    EXPECT_EQ (handles.potentialMode_->getNumCallbacks (), listSize);
+    std::memset (storage, 0x5a, sizeof (storage));
 
-    // Every tool parameter still delivers, to callbacks that no longer know the box.
-    std::thread audio ([this]
+    const auto changeEveryToolParameter = [this]
+    {
+        for (const auto* base : { "particleMode_", "velocityParticle_", "widthParticle_", "iPhaseParticle_",
+                 "potentialMode_", "eraseMode_", "iPhaseDraw_", "extDraw_", "extDrawX_", "extDrawY_", "widthWave_",
+                 "iPhaseWave_" })
         {
-            for (const auto* id : { "particleMode_", "velocityParticle_", "widthParticle_", "iPhaseParticle_",
-                     "potentialMode_", "eraseMode_", "iPhaseDraw_", "extDraw_", "extDrawX_", "extDrawY_",
-                     "widthWave_", "iPhaseWave_" })
-                set (id, 1.0f);
-        });
+            auto* parameter = params.apvts.getParameter (juce::String (base) + "II");
+            ASSERT_NE (parameter, nullptr) << base;
+            parameter->setValueNotifyingHost (parameter->getValue () < 0.5f ? 0.9f : 0.1f);
+        }
+    };
+    std::thread audio (changeEveryToolParameter);
     audio.join ();
+    changeEveryToolParameter ();
     runMessageLoop (20);
-    EXPECT_TRUE (handles.extDrawX_->hasCallback ());
+
+    EXPECT_TRUE (std::all_of (std::begin (storage), std::end (storage), [] (std::byte b) { return b == std::byte { 0x5a }; }));
 }
 
 TEST_F (CursorBox, AFullWidthWavePlacesTheWholeSampleWhereverTheClick)
@@ -468,8 +482,19 @@ TEST_F (CursorBox, AFullWidthWavePlacesTheWholeSampleWhereverTheClick)
     }
 }
 
-TEST_F (CursorBox, ShiftShowsThePotentialCursor)
+TEST_F (CursorBox, EachModeHasItsOwnCursorAndShiftShowsThePotentialOne)
 {
+    const juce::MouseCursor normal (juce::MouseCursor::NormalCursor);
+    std::vector<juce::MouseCursor> seen;
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        box->setCursorMode (mode);
+        const auto cursor = box->getMouseCursor ();
+        EXPECT_NE (cursor, normal) << "mode " << mode << ": its drawing did not parse";
+        EXPECT_TRUE (std::find (seen.begin (), seen.end (), cursor) == seen.end ()) << mode;
+        seen.push_back (cursor);
+    }
+
     box->setCursorMode (CursorBoxComponent::POTENTIAL);
     const auto potential = box->getMouseCursor ();
     box->setCursorMode (CursorBoxComponent::DRAW);
