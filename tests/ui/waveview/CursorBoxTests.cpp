@@ -1,5 +1,6 @@
 #include "core/StateDocumentFixture.h"
 #include "support/AllocationCounter.h"
+#include "ui/controls/Theme.h"
 #include "ui/waveview/CursorBoxComponent.h"
 #include "simulation/WavePacketBuilder.h"
 
@@ -504,4 +505,41 @@ TEST_F (CursorBox, EachModeHasItsOwnCursorAndShiftShowsThePotentialOne)
     box->setCursorMode (7);
     box->shiftChanged (false);
     EXPECT_EQ (box->getMouseCursor (), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (CursorImages, AreDrawnInTheSourceColourWithoutThePlaceholder)
+{
+    // A strip of both sources' cursors, enlarged, to look at: build/tests/output/cursors.png.
+    const int zoom = 4;
+    juce::Image strip (juce::Image::ARGB, 4 * 24 * zoom, 2 * 24 * zoom, true);
+    juce::Graphics g (strip);
+    g.fillAll (juce::Colours::black);
+    for (int source = 0; source < 2; ++source)
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            SCOPED_TRACE (juce::String (source) + " " + juce::String (mode));
+            const auto image = CursorBoxComponent::makeCursorImage (mode, source);
+            ASSERT_TRUE (image.isValid ());
+            EXPECT_EQ (image.getWidth (), mode == 2 ? 19 : 24);
+            const auto colour = source == 0 ? palettePink : paletteGreen;
+            int inColour = 0;
+            for (int y = 0; y < image.getHeight (); ++y)
+                for (int x = 0; x < image.getWidth (); ++x)
+                {
+                    const auto pixel = image.getPixelAt (x, y);
+                    if (pixel.getAlpha () < 250)
+                        continue;
+                    EXPECT_NE (pixel.withAlpha ((juce::uint8)255), iconPlaceholderColour);
+                    inColour += pixel.getRed () == colour.getRed () && pixel.getGreen () == colour.getGreen ()
+                             && pixel.getBlue () == colour.getBlue ();
+                }
+            EXPECT_GT (inColour, 3);
+            g.drawImage (image, juce::Rectangle<float> ((float)(mode * 24 * zoom), (float)(source * 24 * zoom),
+                                    (float)(image.getWidth () * zoom), (float)(image.getHeight () * zoom)));
+        }
+    const juce::File out (juce::String (QV_TEST_OUTPUT_DIR) + "/cursors.png");
+    out.getParentDirectory ().createDirectory ();
+    out.deleteFile ();
+    juce::FileOutputStream stream (out);
+    ASSERT_TRUE (juce::PNGImageFormat ().writeImageToStream (strip, stream));
 }
