@@ -1,6 +1,7 @@
 #include "ui/controls/Theme.h"
 
 #include "QvData.h"
+#include "core/ModulatorParams.h"
 
 #include <array>
 #include <cmath>
@@ -327,9 +328,6 @@ void drawGlowBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::C
 }
 
 //==============================================================================
-const juce::StringArray waveShapeNames { "Sine", "Ramp", "Tri", "Square", "Noise", "Chirp",
-                                         "Phase Jump", "Alt Lobes", "Phase Flip", "Logistic", "Skew Saw" };
-
 const juce::StringArray waveShapeIcons {
     embeddedText ("wave_sine.svg"),       embeddedText ("wave_ramp.svg"),       embeddedText ("wave_tri.svg"),
     embeddedText ("wave_square.svg"),     embeddedText ("wave_noise.svg"),      embeddedText ("wave_chirp.svg"),
@@ -344,24 +342,12 @@ const juce::StringArray lfoShapeIcons {
     embeddedText ("lfo_awf2.svg"),  embeddedText ("lfo_awf3.svg"),  embeddedText ("lfo_perlin.svg")
 };
 
-const juce::StringArray potentialNames { "Spike Barrier (SB)", "Harmonic Trap (HT)", "Lattice (L)",
-                                         "Double Well (DW)", "Thin Lens (TL)", "Diffraction Grating (DG)",
-                                         "Phase Plate (PP)", "Linear Slope (LS)", "Prism (P)",
-                                         "Axicon (A)", "Cubic Plate (CP)", "Chirped Grating (CG)" };
-
-const juce::StringArray potentialShortNames { "SB", "HT", "L", "DW", "TL", "DG", "PP", "LS", "P", "A", "CP", "CG" };
-
-const juce::StringArray syncDivisionNames { "16b", "12b", "8b", "6b", "4b", "3b", "2b", "1.5b", "1b", "1.5n", "2n", "3n",
-                                            "4n", "6n", "8n", "12n", "16n", "24n", "32n", "48n", "64n", "96n", "128n" };
-
-const juce::StringArray modTargetNames {
-    "Gain I",       "Pan I",          "Pitch I",       "Speed I",      "Kinetic I",   "Potential I",  "Reverse I",
-    "PreGain I",    "FM Depth I",     "FM Ratio I",    "Stretch I",    "Warp I",      "Steps I",      "Width I",
-    "Smooth I",     "Auto Rate I",    "Gain II",       "Pan II",       "Pitch II",    "Speed II",     "Kinetic II",
-    "Potential II", "Reverse II",     "PreGain II",    "FM Depth II",  "FM Ratio II", "Stretch II",   "Warp II",
-    "Steps II",     "Width II",       "Smooth II",     "Auto Rate II", "Filter Cut A", "Filter Q A",  "Filter Cut B",
-    "Filter Q B",   "Entangle Angle", "Entangle AB",   "Entangle BA",  "LFO Rate 1",  "LFO Rate 2",   "None"
-};
+const juce::StringArray modTargetNames = [] {
+    juce::StringArray names;
+    for (const auto* name : ModulatorParams::modTargetNames)
+        names.add (name);
+    return names;
+}();
 
 //==============================================================================
 juce::String getEmbeddedFontFamily (const juce::Typeface::Ptr& typeface)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OptionLists.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ControlLabel;
@@ -93,14 +95,18 @@ extern juce::Array<ControlLabel*> allControlLabels;
 extern juce::Array<ModButton*> allModButtons;
 
 //==============================================================================
-// Shared lists, indexed by choice index.
-extern const juce::StringArray waveShapeNames;
+// Shared lists, indexed by choice index. The names are the parameters' own choice lists (or the
+// modulation map's target names), declared once in core: a selector that showed a copy could drift
+// from what the parameter stores.
+using OptionLists::waveShapeNames;
+using OptionLists::potentialNames;
+using OptionLists::potentialShortNames;
+using OptionLists::syncDivisionNames;
+extern const juce::StringArray modTargetNames;
+
+// Icons in the order of waveShapeNames, and of OptionLists::lfoShapeNames.
 extern const juce::StringArray waveShapeIcons;
 extern const juce::StringArray lfoShapeIcons;
-extern const juce::StringArray potentialNames;
-extern const juce::StringArray potentialShortNames;
-extern const juce::StringArray syncDivisionNames;
-extern const juce::StringArray modTargetNames;
 
 //==============================================================================
 // Start-up checks of the embedded fonts: each typeface must come from its embedded file (a

@@ -1,15 +1,23 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/controls/ControlBox.h"
+#include "ui/controls/ControlKnob.h"
 
 class Params;
 
-// Stand-in until its panel is built: lays out nothing and draws nothing.
+// Stereo spread, drive and portamento of the whole instrument.
 class GlobalComponent : public juce::Component
 {
 public:
-    explicit GlobalComponent (Params&);
+    explicit GlobalComponent (Params& params);
     ~GlobalComponent () override;
+
+    void resized () override;
+
+    Params& params;
+    ControlKnob<float> spreadKnob;
+    ControlKnob<float> driveKnob;
+    ControlBox<float> portamentoBox;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (GlobalComponent)
