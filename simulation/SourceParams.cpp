@@ -58,12 +58,44 @@ void SourceParams::FieldPool::release (int slot) noexcept
 }
 
 //==============================================================================
+void SourceParams::publishEdit (Utilities::WFTablesPtr table, int32_t mode)
+{
+    releaseEditsNoLongerHeld ();
+    auto edit = std::make_shared<const PendingEdit> (PendingEdit { std::move (table), mode });
+    publishedEdits.push_back (edit);
+    pendingEdit.store (std::move (edit), std::memory_order_release);
+}
+
+int32_t SourceParams::takePendingEdit () noexcept
+{
+    const auto edit = pendingEdit.exchange (nullptr, std::memory_order_acq_rel);
+    if (edit == nullptr || edit->table == nullptr)
+        return 0;
+    // The table that leaves `editBuffer` is still held by its entry in `publishedEdits`.
+    editBuffer.store (edit->table, std::memory_order_release);
+    return edit->mode;
+}
+
+void SourceParams::releaseEditsNoLongerHeld ()
+{
+    // An edit is released once nothing but this list holds it (it is neither published nor taken) and
+    // nothing but the edit holds its table (it has left `editBuffer`, which only the audio thread
+    // replaces). Checked in that order: once the edit is ours alone, its table's count can only fall.
+    std::erase_if (publishedEdits,
+        [] (const std::shared_ptr<const PendingEdit>& edit)
+        { return edit.use_count () == 1 && (edit->table == nullptr || edit->table.use_count () == 1); });
+}
+
+//==============================================================================
 SourceParams::SourceParams (SourceParameterHandles& handlesToUse, int sourceIndex)
     : handles (handlesToUse)
     , index (sourceIndex)
 {
     initialWave.store (Utilities::makeWFTables (Utilities::WFTables (2)));
-    editBuffer.store (Utilities::makeWFTables (Utilities::WFTables (2)));
+    // Kept in the list like every later edit, so the audio thread is not the one to free it.
+    publishedEdits.push_back (
+        std::make_shared<const PendingEdit> (PendingEdit { Utilities::makeWFTables (Utilities::WFTables (2)), 0 }));
+    editBuffer.store (publishedEdits.back ()->table);
     potentialList.store (Utilities::makePTables (Utilities::PTables {}));
 
     // The pool starts all zero: its first field is the empty field every source starts with.

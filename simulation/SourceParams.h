@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The message-side model of one sound source: its parameter handles, the shaping and potential settings
 // its callbacks keep, the tables that carry its waves and potentials between threads, and the display
@@ -113,8 +114,26 @@ public:
 
     Utilities::WFTablesSlot initialWave;
     Utilities::WFTablesSlot liveView;
+    // The edit the voices apply, moved here by `takePendingEdit`; written by the audio thread only.
     Utilities::WFTablesSlot editBuffer;
-    std::atomic<int32_t> pendingEditMode { 0 }; // 0 none, 1 merge the touched points, 2 add
+
+    // A wave edit for the voices that play the source: the table and how to apply it travel as one
+    // snapshot, so a voice never applies one edit's table with another edit's mode.
+    struct PendingEdit
+    {
+        Utilities::WFTablesPtr table;
+        int32_t mode = 0; // 1 merge the touched points, 2 add
+    };
+
+    // Message thread: replaces the edit that has not been taken yet.
+    void publishEdit (Utilities::WFTablesPtr table, int32_t mode);
+
+    // Audio thread: takes the published edit, moves its table into `editBuffer` and returns its mode,
+    // or 0 when there is none. Neither allocates nor frees: every edit stays referenced by the message
+    // thread until the audio thread can no longer hold it.
+    int32_t takePendingEdit () noexcept;
+
+    bool hasPendingEdit () const noexcept { return pendingEdit.load (std::memory_order_acquire) != nullptr; }
 
     // The shown voice fills these in turn and publishes them into `liveView`.
     LiveViewBuffers liveBuffers;
@@ -227,6 +246,10 @@ private:
     std::atomic<bool> refreshNowRequested { false };
     std::atomic<bool> refreshInProgress { false };
     int lastSeenLiveFrame = 0; // message thread only
+
+    std::atomic<std::shared_ptr<const PendingEdit>> pendingEdit;
+    std::vector<std::shared_ptr<const PendingEdit>> publishedEdits; // message thread only
+    void releaseEditsNoLongerHeld ();
 
     std::atomic<uint64_t> fieldRequests { 0 };
     FieldPool fieldPool;

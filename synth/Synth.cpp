@@ -149,7 +149,7 @@ void Synth::handOverPendingEdits ()
 {
     // A request taken in a block that rendered nothing waits for the next render.
     for (int source = 0; source < 2; ++source)
-        if (const auto mode = params.source (source).pendingEditMode.exchange (0, std::memory_order_acq_rel); mode > 0)
+        if (const auto mode = params.source (source).takePendingEdit (); mode > 0)
             editsToHandOver[(size_t)source] = mode;
 }
 

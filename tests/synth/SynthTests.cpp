@@ -374,11 +374,11 @@ TEST (Synth, PendingEditsReachTheVoicesThatPlayTheSource)
     ASSERT_TRUE (rig.voice (withSource[0]).sources[1].active);
     ASSERT_FALSE (rig.voice (without).sources[1].active);
 
-    rig.params ().source (1).pendingEditMode.store (2);
+    rig.params ().source (1).publishEdit (Utilities::makeWFTables (Utilities::WFTables (2)), 2);
     rig.block (0);
-    EXPECT_EQ (rig.params ().source (1).pendingEditMode.load (), 0);
+    EXPECT_FALSE (rig.params ().source (1).hasPendingEdit ());
     rig.block (1);
-    EXPECT_EQ (rig.params ().source (1).pendingEditMode.load (), 0);
+    EXPECT_FALSE (rig.params ().source (1).hasPendingEdit ());
     for (const auto index : withSource)
         EXPECT_NE (rig.voice (index).sources[1].pendingEdit, 0) << "voice " << index;
     EXPECT_EQ (rig.voice (without).sources[1].pendingEdit, 0);

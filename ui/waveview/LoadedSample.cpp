@@ -92,9 +92,9 @@ bool SampleSlot::loadSampleFromMemory (const void* data, size_t numBytes, const 
     for (int i = 0; i < formatManager.getNumKnownFormats () && reader == nullptr; ++i)
     {
         auto stream = std::make_unique<juce::MemoryInputStream> (data, numBytes, false);
-        reader.reset (formatManager.getKnownFormat (i)->createReaderFor (stream.get (), true));
+        reader.reset (formatManager.getKnownFormat (i)->createReaderFor (stream.get (), false));
         if (reader != nullptr)
-            stream.release (); // the reader owns it now
+            stream.release (); // the reader owns it now; on failure the stream stays ours
     }
     if (reader == nullptr)
         return false;

@@ -116,7 +116,8 @@ TEST_F (SampleFiles, StereoChannelsAreDecodedApart)
 TEST_F (SampleFiles, RefusedFilesKeepTheEarlierSample)
 {
     const auto good = makeWithSox ("good.wav");
-    const auto full = good.loadFileAsData ();
+    juce::MemoryBlock full;
+    ASSERT_TRUE (good.loadFileAsData (full));
     const auto truncated = writeBytes ("truncated.wav", juce::MemoryBlock (full.getData (), full.getSize () / 2));
     auto lyingHeader = wavHeader (100000, 1);
     lyingHeader.append ("\x10\x20\x30\x40", 4);
@@ -200,7 +201,9 @@ TEST (EmbeddedWaves, AllTwentyFourLoadInTheirForms)
         EXPECT_TRUE (sample->path.isEmpty ());
         EXPECT_GT (sample->buffer.getMagnitude (0, 0, form.frames), 0.5f);
         if (form.channels == 2)
+        {
             EXPECT_NE (sample->buffer.getSample (0, 10), sample->buffer.getSample (1, 10));
+        }
     }
 }
 
