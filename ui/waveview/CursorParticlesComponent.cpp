@@ -17,7 +17,7 @@ CursorParticlesComponent::CursorParticlesComponent (Params& owner, int source)
 
     setUpSelector (shapeSelector, state, "particleMode_" + suffix,
         "(Particle Mode) The shape of the particle/wave packet to add", waveShapeNames, accent, false);
-    shapeSelector.setItemIcons (waveShapeIcons, accent);
+    shapeSelector.setItemIcons (waveShapeIcons, accent.withAlpha ((juce::uint8)255));
     setUpCaption (velocityCaption, "Vel:");
     setUpBox (velocityBox, state, "velocityParticle_" + suffix, "(Velocity) Velocity/frequency of the particle to add",
         accent);

@@ -350,3 +350,23 @@ TEST_F (CursorPanel, LayoutKeepsTheMiddleBandFreeAndNeverGoesNegative)
     EXPECT_EQ (panel->particlesPanel.phaseBox.getWidth (), lcdBoxWidth);
     EXPECT_EQ (panel->potentialsPanel.typeSelector.getHeight (), lcdRowHeight);
 }
+
+TEST_F (CursorPanel, ParticleShapeShowsItsIconInTheSourceAccent)
+{
+    auto& selector = panel->particlesPanel.shapeSelector;
+    selector.setSize (40, 17);
+    const auto image = selector.createComponentSnapshot (selector.getLocalBounds (), true, 1.0f);
+
+    // Between the corner brackets only the icon draws: some of it in the accent.
+    const auto accent = palettePink.withAlpha ((juce::uint8)255);
+    int iconPixels = 0;
+    for (int y = 3; y < image.getHeight () - 3; ++y)
+        for (int x = 12; x < image.getWidth () - 12; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getAlpha () > 0 && std::abs (c.getRed () - accent.getRed ()) < 60
+                && std::abs (c.getBlue () - accent.getBlue ()) < 60 && c.getRed () > 120)
+                ++iconPixels;
+        }
+    EXPECT_GT (iconPixels, 3);
+}

@@ -96,23 +96,28 @@ namespace
         std::vector<ShiftListener*> listeners;
     };
 
-    // One note of source I from silence: held for a while, then let go until it has died away.
-    std::vector<float> renderNote (QuiravelmontAudioProcessor& processor)
+    // One note as a fresh instance of the plug-in plays it from the edited instance's saved state: what a
+    // host would hear after reopening the project, free of the voices' history in the edited instance.
+    std::vector<float> renderNote (QuiravelmontAudioProcessor& edited)
     {
+        juce::MemoryBlock state;
+        edited.getStateInformation (state);
+        auto player = makeProcessor ();
+        player->setStateInformation (state.getData (), (int)state.getSize ());
+        runMessageLoop (5);
+
         constexpr int blockSize = 512;
+        player->prepareToPlay (44100.0, blockSize);
         juce::AudioBuffer<float> block (2, blockSize);
         std::vector<float> heard;
-        for (int b = 0; b < 48; ++b)
+        for (int b = 0; b < 24; ++b)
         {
             juce::MidiBuffer midi;
             if (b == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
-            if (b == 24)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
             block.clear ();
-            processor.processBlock (block, midi);
-            if (b < 24)
-                heard.insert (heard.end (), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            player->processBlock (block, midi);
+            heard.insert (heard.end (), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
         }
         return heard;
     }
@@ -135,8 +140,6 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
     keepXErrorsFromEndingTheProcess ();
     auto processor = makeProcessor ();
     auto& params = processor->getParams ();
-    processor->setRateAndBufferSizeDetails (44100.0, 512);
-    processor->prepareToPlay (44100.0, 512);
     // The tools edit the initial wave, which every new note starts from.
     params.state ().getParameter ("editInitOnly_I")->setValueNotifyingHost (1.0f);
     params.state ().getParameter ("autoSaveEdits_I")->setValueNotifyingHost (1.0f);
