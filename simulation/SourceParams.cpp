@@ -83,7 +83,14 @@ void SourceParams::releaseEditsNoLongerHeld ()
     // replaces). Checked in that order: once the edit is ours alone, its table's count can only fall.
     std::erase_if (publishedEdits,
         [] (const std::shared_ptr<const PendingEdit>& edit)
-        { return edit.use_count () == 1 && (edit->table == nullptr || edit->table.use_count () == 1); });
+        {
+            if (edit.use_count () != 1)
+                return false;
+            // Pairs with the release of the audio thread's last reference to the edit, after which it
+            // had already put the table into `editBuffer`.
+            std::atomic_thread_fence (std::memory_order_acquire);
+            return edit->table == nullptr || edit->table.use_count () == 1;
+        });
 }
 
 //==============================================================================

@@ -541,37 +541,64 @@ juce::MouseCursor CursorBoxComponent::getMouseCursor ()
     return juce::MouseCursor::NormalCursor;
 }
 
-juce::MouseCursor CursorBoxComponent::makeSvgCursor (const juce::String& svgText, int side, juce::Point<int> hotspot,
-    juce::Colour colour)
+juce::Image CursorBoxComponent::renderSvgCursorImage (const juce::String& svgText, int side, juce::Colour colour)
 {
     const auto xml = juce::parseXML (svgText);
     if (xml == nullptr || !xml->hasTagName ("svg"))
-        return juce::MouseCursor::NormalCursor;
+        return {};
     auto drawable = juce::Drawable::createFromSVG (*xml);
     if (drawable == nullptr)
-        return juce::MouseCursor::NormalCursor;
+        return {};
 
     drawable->replaceColour (iconPlaceholderColour, colour);
     side = std::max (1, side);
     juce::Image image (juce::Image::ARGB, side, side, true);
-    {
-        juce::Graphics g (image);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        drawable->drawWithin (g, juce::Rectangle<float> ((float)side, (float)side), juce::RectanglePlacement::centred, 1.0f);
-    }
+    juce::Graphics g (image);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    drawable->drawWithin (g, juce::Rectangle<float> ((float)side, (float)side), juce::RectanglePlacement::centred, 1.0f);
+    return image;
+}
+
+juce::MouseCursor CursorBoxComponent::makeSvgCursor (const juce::String& svgText, int side, juce::Point<int> hotspot,
+    juce::Colour colour)
+{
+    const auto image = renderSvgCursorImage (svgText, side, colour);
+    if (!image.isValid ())
+        return juce::MouseCursor::NormalCursor;
     return juce::MouseCursor (juce::ScaledImage (image, 1.0), hotspot);
+}
+
+juce::Image CursorBoxComponent::makeCursorImage (int mode, int source)
+{
+    static constexpr const char* drawings[] = { "particle_crosshair_cursor_svg", "potential_doublewell_cursor_svg",
+        "draw_cursor_svg", "wave_spark_cursor_svg" };
+    if (mode < PARTICLE || mode > WAVE)
+        return {};
+    return renderSvgCursorImage (embeddedSvg (drawings[mode]), cursorSide (mode), sourceColour (source));
+}
+
+int CursorBoxComponent::cursorSide (int mode)
+{
+    const auto n = std::max (1, cursorIconSize);
+    return mode == DRAW ? (int)std::round (0.8f * (float)n) : n;
+}
+
+juce::Colour CursorBoxComponent::sourceColour (int source)
+{
+    return (source == 0 ? palettePink : paletteGreen).withAlpha ((juce::uint8)255);
 }
 
 void CursorBoxComponent::buildCursors ()
 {
-    const auto colour = (sourceIndex == 0 ? palettePink : paletteGreen).withAlpha ((juce::uint8)255);
-    const auto n = std::max (1, cursorIconSize);
-    const auto m = (int)std::round (0.8f * (float)n);
-    const juce::Point<int> centre { n / 2, n / 2 };
-
-    cursors[PARTICLE] = makeSvgCursor (embeddedSvg ("particle_crosshair_cursor_svg"), n, centre, colour);
-    cursors[POTENTIAL] = makeSvgCursor (embeddedSvg ("potential_doublewell_cursor_svg"), n, centre, colour);
-    cursors[DRAW] = makeSvgCursor (embeddedSvg ("draw_cursor_svg"), m,
-        { (int)std::round (0.01f * (float)m), (int)std::round (0.875f * (float)m) }, colour);
-    cursors[WAVE] = makeSvgCursor (embeddedSvg ("wave_spark_cursor_svg"), n, centre, colour);
+    for (int mode = PARTICLE; mode <= WAVE; ++mode)
+    {
+        const auto side = cursorSide (mode);
+        // The pencil's tip is at its lower left; the other drawings are centred on their hotspot.
+        const auto hotspot = mode == DRAW
+            ? juce::Point<int> ((int)std::round (0.01f * (float)side), (int)std::round (0.875f * (float)side))
+            : juce::Point<int> (side / 2, side / 2);
+        const auto image = makeCursorImage (mode, sourceIndex);
+        cursors[(size_t)mode] = image.isValid () ? juce::MouseCursor (juce::ScaledImage (image, 1.0), hotspot)
+                                                 : juce::MouseCursor (juce::MouseCursor::NormalCursor);
+    }
 }

@@ -86,7 +86,10 @@ public:
     void setMillisecondClock (MillisecondClock clock) { millisecondClock = std::move (clock); }
 
     // Builds a cursor from an SVG drawn in the icon placeholder colour; the normal cursor when the
-    // SVG cannot be parsed.
+    // SVG cannot be parsed. The image alone is invalid in that case.
+    static juce::Image renderSvgCursorImage (const juce::String& svgText, int side, juce::Colour colour);
+    // The cursor image of a mode in a source's colour, at the current UI scale.
+    static juce::Image makeCursorImage (int mode, int sourceIndex);
     static juce::MouseCursor makeSvgCursor (const juce::String& svgText, int side, juce::Point<int> hotspot,
         juce::Colour colour);
 
@@ -99,6 +102,8 @@ private:
     void registerParameterCallbacks ();
     void unregisterParameterCallbacks ();
     void buildCursors ();
+    static int cursorSide (int mode);
+    static juce::Colour sourceColour (int sourceIndex);
 
     MousePoint mousePoint (const juce::MouseEvent&) const;
     int effectiveMode () const { return shiftHeld ? (int)POTENTIAL : cursorMode; }

@@ -1,8 +1,11 @@
 #include "core/StateDocumentFixture.h"
 #include "support/AllocationCounter.h"
+#include "ui/controls/Theme.h"
 #include "ui/waveview/CursorBoxComponent.h"
 #include "simulation/WavePacketBuilder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -259,8 +262,13 @@ TEST_F (CursorBox, PotentialsAreAddedPickedDraggedAndRemovedThroughTheState)
 
     // Two markers in reach of a click: the earlier one in the list is taken.
     setPotentialList ({ 110, 100, 300 });
+    startUndo = undoCount ();
+    startRevision = revision ();
     click (105.0f / 512.0f, 0.5f);
+    runMessageLoop (5);
     EXPECT_EQ (potentialPositions (), (std::vector<int> { 100, 300 }));
+    EXPECT_EQ (undoCount (), startUndo + 1);
+    EXPECT_EQ (revision (), (startRevision + 1) % 256);
 
     // Drag beyond either end: clamped, one transaction and one revision step, at release.
     for (const float target : { 1.5f, -0.5f })
@@ -424,22 +432,34 @@ TEST_F (CursorBox, ExternalDrawingOnALiveVoiceSendsMergeEditsAndNeverCommits)
 //==============================================================================
 TEST_F (CursorBox, NoCallbackReachesAGoneCursorBox)
 {
-    auto& handles = source.handles;
+    // The box lives in storage of our own, which is overwritten with a pattern once it is gone: a
+    // callback that still reached it would change the pattern.
+    auto& handles = params.source (1).handles;
     const auto listSize = handles.potentialMode_->getNumCallbacks ();
-    box.reset ();
-    EXPECT_EQ (handles.potentialMode_->getNumCallbacks (), listSize - 1);
+    alignas (CursorBoxComponent) static std::byte storage[sizeof (CursorBoxComponent)];
+    auto* gone = new (storage) CursorBoxComponent (params, 1);
+    EXPECT_EQ (handles.potentialMode_->getNumCallbacks (), listSize + 1);
+    gone->~CursorBoxComponent ();
+    EXPECT_EQ (handles.potentialMode_->getNumCallbacks (), listSize);
+    std::memset (storage, 0x5a, sizeof (storage));
 
-    // Every tool parameter still delivers, to callbacks that no longer know the box.
-    std::thread audio ([this]
+    const auto changeEveryToolParameter = [this]
+    {
+        for (const auto* base : { "particleMode_", "velocityParticle_", "widthParticle_", "iPhaseParticle_",
+                 "potentialMode_", "eraseMode_", "iPhaseDraw_", "extDraw_", "extDrawX_", "extDrawY_", "widthWave_",
+                 "iPhaseWave_" })
         {
-            for (const auto* id : { "particleMode_", "velocityParticle_", "widthParticle_", "iPhaseParticle_",
-                     "potentialMode_", "eraseMode_", "iPhaseDraw_", "extDraw_", "extDrawX_", "extDrawY_",
-                     "widthWave_", "iPhaseWave_" })
-                set (id, 1.0f);
-        });
+            auto* parameter = params.apvts.getParameter (juce::String (base) + "II");
+            ASSERT_NE (parameter, nullptr) << base;
+            parameter->setValueNotifyingHost (parameter->getValue () < 0.5f ? 0.9f : 0.1f);
+        }
+    };
+    std::thread audio (changeEveryToolParameter);
     audio.join ();
+    changeEveryToolParameter ();
     runMessageLoop (20);
-    EXPECT_TRUE (handles.extDrawX_->hasCallback ());
+
+    EXPECT_TRUE (std::all_of (std::begin (storage), std::end (storage), [] (std::byte b) { return b == std::byte { 0x5a }; }));
 }
 
 TEST_F (CursorBox, AFullWidthWavePlacesTheWholeSampleWhereverTheClick)
@@ -463,8 +483,19 @@ TEST_F (CursorBox, AFullWidthWavePlacesTheWholeSampleWhereverTheClick)
     }
 }
 
-TEST_F (CursorBox, ShiftShowsThePotentialCursor)
+TEST_F (CursorBox, EachModeHasItsOwnCursorAndShiftShowsThePotentialOne)
 {
+    const juce::MouseCursor normal (juce::MouseCursor::NormalCursor);
+    std::vector<juce::MouseCursor> seen;
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        box->setCursorMode (mode);
+        const auto cursor = box->getMouseCursor ();
+        EXPECT_NE (cursor, normal) << "mode " << mode << ": its drawing did not parse";
+        EXPECT_TRUE (std::find (seen.begin (), seen.end (), cursor) == seen.end ()) << mode;
+        seen.push_back (cursor);
+    }
+
     box->setCursorMode (CursorBoxComponent::POTENTIAL);
     const auto potential = box->getMouseCursor ();
     box->setCursorMode (CursorBoxComponent::DRAW);
@@ -474,4 +505,41 @@ TEST_F (CursorBox, ShiftShowsThePotentialCursor)
     box->setCursorMode (7);
     box->shiftChanged (false);
     EXPECT_EQ (box->getMouseCursor (), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (CursorImages, AreDrawnInTheSourceColourWithoutThePlaceholder)
+{
+    // A strip of both sources' cursors, enlarged, to look at: build/tests/output/cursors.png.
+    const int zoom = 4;
+    juce::Image strip (juce::Image::ARGB, 4 * 24 * zoom, 2 * 24 * zoom, true);
+    juce::Graphics g (strip);
+    g.fillAll (juce::Colours::black);
+    for (int source = 0; source < 2; ++source)
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            SCOPED_TRACE (juce::String (source) + " " + juce::String (mode));
+            const auto image = CursorBoxComponent::makeCursorImage (mode, source);
+            ASSERT_TRUE (image.isValid ());
+            EXPECT_EQ (image.getWidth (), mode == 2 ? 19 : 24);
+            const auto colour = source == 0 ? palettePink : paletteGreen;
+            int inColour = 0;
+            for (int y = 0; y < image.getHeight (); ++y)
+                for (int x = 0; x < image.getWidth (); ++x)
+                {
+                    const auto pixel = image.getPixelAt (x, y);
+                    if (pixel.getAlpha () < 250)
+                        continue;
+                    EXPECT_NE (pixel.withAlpha ((juce::uint8)255), iconPlaceholderColour);
+                    inColour += pixel.getRed () == colour.getRed () && pixel.getGreen () == colour.getGreen ()
+                             && pixel.getBlue () == colour.getBlue ();
+                }
+            EXPECT_GT (inColour, 3);
+            g.drawImage (image, juce::Rectangle<float> ((float)(mode * 24 * zoom), (float)(source * 24 * zoom),
+                                    (float)(image.getWidth () * zoom), (float)(image.getHeight () * zoom)));
+        }
+    const juce::File out (juce::String (QV_TEST_OUTPUT_DIR) + "/cursors.png");
+    out.getParentDirectory ().createDirectory ();
+    out.deleteFile ();
+    juce::FileOutputStream stream (out);
+    ASSERT_TRUE (juce::PNGImageFormat ().writeImageToStream (strip, stream));
 }
