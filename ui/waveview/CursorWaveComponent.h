@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/controls/ControlLabel.h"
+#include "ui/controls/LCDBox.h"
+#include "ui/controls/LCDSelector.h"
+#include "ui/waveview/SampleDropComponent.h"
+
+#include <atomic>
+
+class Params;
+class SampleSlot;
+
+// The WAVE settings of a source's cursor panel and the source of the sample that a click places:
+// one of the embedded waves chosen in the selector, or an audio file chosen or dropped on the "Load"
+// zone. A file is recorded in the state (its path, name, size and time), so that the panel loads it
+// again when an editor opens, a state or preset is loaded, or the record is undone or redone.
+class CursorWaveComponent : public juce::Component,
+                            private juce::ValueTree::Listener,
+                            private juce::AudioProcessorParameter::Listener
+{
+public:
+    CursorWaveComponent (Params& params, int sourceIndex, SampleSlot& slot);
+    ~CursorWaveComponent () override;
+
+    void resized () override;
+
+    // Loads the embedded wave chosen in the selector into the slot.
+    void loadSelectedWave ();
+    // Watches this source's sample record in the current state and loads what it names.
+    void attachToSampleState ();
+
+    Params& params;
+    const juce::uint8 sourceIndex;
+
+private:
+    juce::ValueTree sampleTree;
+
+public:
+    ControlLabel nameLabel;
+    SampleDropComponent dropZone;
+    LCDSelector waveSelector;
+    ControlLabel widthCaption;
+    LCDBox<float> widthBox;
+    ControlLabel phaseCaption;
+    LCDBox<float> phaseBox;
+
+private:
+    void waveTypeChanged ();
+    void postLoad (const juce::String& path);
+    void runLoad (const juce::String& path);
+    void bindSampleRecord (bool loadIt);
+    bool isSampleRecord (const juce::ValueTree& tree) const;
+    juce::ValueTree& rootTree ();
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    // The selector's attachment wraps a user's choice in a change gesture of the wave-type parameter;
+    // no other change of it (automation, a load, an undo) does.
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void parameterValueChanged (int, float) override {}
+
+    juce::RangedAudioParameter* waveType = nullptr;
+    std::atomic<bool> userChoicePending { false };
+    std::atomic<float> gestureStartValue { 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE (CursorWaveComponent)
+};
