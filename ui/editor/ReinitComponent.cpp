@@ -31,8 +31,8 @@ ReinitComponent::ReinitComponent (Params& p, int index)
 
     addChildComponent (syncButton);
     syncButton.attach (state, id ("autoReinitSync_"));
-    syncButton.setup ("Sync", "(Auto Reinit Sync) When enabled auto reinit intervals will be in synced note divisions",
-        accent);
+    syncButton.setup (
+        "Sync", "(Auto Reinit Sync) When enabled auto reinit intervals will be in synced note divisions", accent);
 
     addChildComponent (rateMsKnob);
     rateMsKnob.setup ("Rate", "(Auto Time MS) Time in ms for the auto reinit interval", accent);
@@ -73,7 +73,7 @@ void ReinitComponent::autoReinitSyncChanged (bool synced)
 void ReinitComponent::showRateKnobs ()
 {
     rateSyncKnob.setVisible (autoReinitOn && syncOn);
-    rateMsKnob.setVisible (autoReinitOn && ! syncOn);
+    rateMsKnob.setVisible (autoReinitOn && !syncOn);
     repaint ();
 }
 
@@ -94,8 +94,8 @@ void ReinitComponent::resized ()
     const auto knobH = rateSyncKnob.caption.getPreferredHeight () + controlGap + knobSize;
     const auto kx = getWidth () - kw - r (0.04f * w);
     const auto ky = r (0.38f * h);
-    rateModButton.setBounds (kx + kw / 2 - modButtonKnobX - modButtonSize, ky + modButtonKnobY, modButtonSize,
-        modButtonSize);
+    rateModButton.setBounds (
+        kx + kw / 2 - modButtonKnobX - modButtonSize, ky + modButtonKnobY, modButtonSize, modButtonSize);
     rateSyncKnob.setBounds (kx, ky, kw, knobH);
     rateMsKnob.setBounds (kx, ky, kw, knobH);
 }

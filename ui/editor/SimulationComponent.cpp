@@ -20,8 +20,8 @@ SimulationComponent::SimulationComponent (Params& p, int index)
 
     addAndMakeVisible (speedKnob);
     speedKnob.slider.attach (state, id ("simSpeed_"));
-    speedKnob.setup ("Speed", "(Sim Speed) Speed (dt) at which the simulation runs. This may affect the wave behavior",
-        accent);
+    speedKnob.setup (
+        "Speed", "(Sim Speed) Speed (dt) at which the simulation runs. This may affect the wave behavior", accent);
     addAndMakeVisible (speedModButton);
     speedModButton.setup (3, 16 * index, accent);
 
@@ -57,8 +57,8 @@ SimulationComponent::SimulationComponent (Params& p, int index)
 
     addChildComponent (potentialBox);
     potentialBox.attach (state, id ("potentialStrength_"));
-    potentialBox.setLabel ("Potential", true,
-        "(Potential Strength) Scales the potential strength (environmental factors)", accent);
+    potentialBox.setLabel (
+        "Potential", true, "(Potential Strength) Scales the potential strength (environmental factors)", accent);
     addChildComponent (potentialModButton);
     potentialModButton.setup (5, 16 * index, accent);
 }

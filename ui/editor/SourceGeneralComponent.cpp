@@ -48,15 +48,16 @@ void SourceGeneralComponent::resized ()
     const auto x1 = r (0.04f * w), y1 = r (0.02f * h), x2 = r (0.63f * w), yf = r (0.61f * h);
     const auto kw = juce::jmax (transposeKnob.caption.getPreferredWidth (), knobSize);
 
-    transposeKnob.setBounds (x1, r (0.41f * h), kw, transposeKnob.caption.getPreferredHeight () + knobSize + controlGap);
+    transposeKnob.setBounds (
+        x1, r (0.41f * h), kw, transposeKnob.caption.getPreferredHeight () + knobSize + controlGap);
 
     gainBox.setBounds (x1, y1, gainBox.getPreferredWidth (), gainBox.getPreferredHeight ());
     gainModButton.setBounds (x1 + modButtonBoxX, y1 + modButtonBoxY, modButtonSize, modButtonSize);
 
     const auto panHeight = panBox.getPreferredHeight ();
     panBox.setBounds (x2, y1, panBox.getPreferredWidth (), panHeight);
-    panModButton.setBounds (x2 + textBoxWidth / 2 - modButtonSize / 2, y1 + controlGap + panHeight, modButtonSize,
-        modButtonSize);
+    panModButton.setBounds (
+        x2 + textBoxWidth / 2 - modButtonSize / 2, y1 + controlGap + panHeight, modButtonSize, modButtonSize);
 
     fineBox.setBounds (x2, yf, fineBox.getPreferredWidth (), fineBox.getPreferredHeight ());
     pitchModButton.setBounds (x1 + kw / 2 + modButtonKnobX, yf + modButtonBoxY, modButtonSize, modButtonSize);

@@ -27,7 +27,8 @@ SourceMixComponent::SourceMixComponent (Params& p, int index)
     filterALabel.setVisible (true);
     filterABox.setVisible (true);
 
-    const auto addSlider = [&] (ControlSlider<float>& slider, const char* caption, const char* base, const char* tooltip)
+    const auto addSlider
+        = [&] (ControlSlider<float>& slider, const char* caption, const char* base, const char* tooltip)
     {
         addAndMakeVisible (slider);
         slider.setup (caption, tooltip, accent, true, true);
@@ -42,7 +43,10 @@ SourceMixComponent::SourceMixComponent (Params& p, int index)
     routeReaction.connect (params.handles.filterRoute_, [this] (int route) { filterRouteChanged (route); });
 }
 
-SourceMixComponent::~SourceMixComponent () { routeReaction.disconnect (); }
+SourceMixComponent::~SourceMixComponent ()
+{
+    routeReaction.disconnect ();
+}
 
 void SourceMixComponent::filterRouteChanged (int route)
 {

@@ -18,7 +18,10 @@
 // wave-shaping pages.
 namespace SourcePanel
 {
-    inline juce::Colour accentOf (int sourceIndex) { return sourceIndex == 0 ? palettePink : paletteGreen; }
+    inline juce::Colour accentOf (int sourceIndex)
+    {
+        return sourceIndex == 0 ? palettePink : paletteGreen;
+    }
 
     inline juce::String idOf (const char* base, int sourceIndex)
     {
@@ -26,7 +29,10 @@ namespace SourcePanel
     }
 
     // Layout rounding: nearest integer, halves to even, of a single-precision product.
-    inline int r (float x) { return juce::roundToInt (x); }
+    inline int r (float x)
+    {
+        return juce::roundToInt (x);
+    }
 
     // The width of a push button that fits its text: r(r(text width in textFont) + 0.7 × rowHeight).
     inline int buttonWidthFor (const juce::String& text)
@@ -38,15 +44,13 @@ namespace SourcePanel
     // thread under host automation), so it only hands the value to a relay, which runs the reaction on
     // the message thread. The owner calls `disconnect` first in its destructor: afterwards no callback
     // runs and nothing that is still waiting is delivered.
-    template <typename Value>
-    class Reaction
+    template <typename Value> class Reaction
     {
     public:
         Reaction () = default;
         ~Reaction () { disconnect (); }
 
-        template <typename Parameter>
-        void connect (Parameter* parameter, std::function<void (Value)> reaction)
+        template <typename Parameter> void connect (Parameter* parameter, std::function<void (Value)> reaction)
         {
             disconnect ();
             if (parameter == nullptr)
@@ -112,6 +116,7 @@ namespace SourcePanel
         caption.setBounds (x0, y + captionOffset, xs, height);
         slider.setBounds (xs, y, slider.getPreferredWidth (), height);
         if (modButton != nullptr)
-            modButton->setBounds (xs + modButtonSliderX, y + height / 2 - modButtonSize / 2, modButtonSize, modButtonSize);
+            modButton->setBounds (
+                xs + modButtonSliderX, y + height / 2 - modButtonSize / 2, modButtonSize, modButtonSize);
     }
 }

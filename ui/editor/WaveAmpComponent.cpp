@@ -35,18 +35,21 @@ WaveAmpComponent::WaveAmpComponent (Params& p, int index)
 
     addChildComponent (thresholdBox);
     thresholdBox.attach (state, SourcePanel::idOf ("compressThreshold_", index));
-    thresholdBox.setLabel ("Thresh", true,
-        "(Comp Thresh) Compress threshold for the amp mode (Compression mode only)", accent);
+    thresholdBox.setLabel (
+        "Thresh", true, "(Comp Thresh) Compress threshold for the amp mode (Compression mode only)", accent);
 
     SourcePanel::buildSliderRow (*this, state, index, postGainRow, postGainLabel, postGainSlider, nullptr);
     SourcePanel::buildSliderRow (*this, state, index, smoothRow, smoothLabel, smoothSlider, &smoothModButton);
     SourcePanel::buildSliderRow (*this, state, index, dampRow, dampLabel, dampSlider, nullptr);
 
-    clipModeReaction.connect (params.handles.sources[(size_t)index].ampMode_,
-        [this] (int mode) { clipModeChanged (mode); });
+    clipModeReaction.connect (
+        params.handles.sources[(size_t)index].ampMode_, [this] (int mode) { clipModeChanged (mode); });
 }
 
-WaveAmpComponent::~WaveAmpComponent () { clipModeReaction.disconnect (); }
+WaveAmpComponent::~WaveAmpComponent ()
+{
+    clipModeReaction.disconnect ();
+}
 
 void WaveAmpComponent::clipModeChanged (int mode)
 {

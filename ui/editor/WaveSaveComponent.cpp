@@ -36,8 +36,8 @@ WaveSaveComponent::WaveSaveComponent (Params& p, int index)
         trigger.accent = accent;
         trigger.onClick = [this, command] { (this->*command) (); };
     };
-    addTrigger (clearTrigger, true, "Clear", "(Clear) Clears the initial state values",
-        &WaveSaveComponent::clearInitialWave);
+    addTrigger (
+        clearTrigger, true, "Clear", "(Clear) Clears the initial state values", &WaveSaveComponent::clearInitialWave);
     addTrigger (saveInitTrigger, false, "Save Init",
         "(Save Initial) If Autosave is disabled, use this to store the current initial state manually (for preset "
         "recollection or reversion)",
@@ -52,16 +52,19 @@ WaveSaveComponent::WaveSaveComponent (Params& p, int index)
         "(Copy Over) This copies the initial state and all Potentials over to the other source",
         &WaveSaveComponent::copyToOtherSource);
 
-    autosaveReaction.connect (params.handles.sources[(size_t)index].autoSaveEdits_,
-        [this] (bool on) { autosaveChanged (on); });
+    autosaveReaction.connect (
+        params.handles.sources[(size_t)index].autoSaveEdits_, [this] (bool on) { autosaveChanged (on); });
 }
 
-WaveSaveComponent::~WaveSaveComponent () { autosaveReaction.disconnect (); }
+WaveSaveComponent::~WaveSaveComponent ()
+{
+    autosaveReaction.disconnect ();
+}
 
 void WaveSaveComponent::autosaveChanged (bool on)
 {
-    saveInitTrigger.setVisible (! on);
-    revertTrigger.setVisible (! on);
+    saveInitTrigger.setVisible (!on);
+    revertTrigger.setVisible (!on);
     repaint ();
 }
 
@@ -79,7 +82,10 @@ void WaveSaveComponent::clearInitialWave ()
     source.requestRefresh ();
 }
 
-void WaveSaveComponent::saveInitialWave () { params.commitInitialWave (sourceIndex); }
+void WaveSaveComponent::saveInitialWave ()
+{
+    params.commitInitialWave (sourceIndex);
+}
 
 void WaveSaveComponent::useCurrentVoice ()
 {
@@ -91,9 +97,15 @@ void WaveSaveComponent::useCurrentVoice ()
     params.useCurrentWaveAsInitial (sourceIndex);
 }
 
-void WaveSaveComponent::revertToSaved () { params.revertInitialWave (sourceIndex); }
+void WaveSaveComponent::revertToSaved ()
+{
+    params.revertInitialWave (sourceIndex);
+}
 
-void WaveSaveComponent::copyToOtherSource () { params.copySourceToOther (sourceIndex); }
+void WaveSaveComponent::copyToOtherSource ()
+{
+    params.copySourceToOther (sourceIndex);
+}
 
 void WaveSaveComponent::resized ()
 {

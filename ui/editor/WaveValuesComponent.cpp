@@ -84,8 +84,8 @@ WaveValuesComponent::WaveValuesComponent (Params& p, int index)
     planesLabel.setup ("Planes", &labelFont, controlTextColour, juce::Justification::centredLeft);
 
     addAndMakeVisible (absToggle);
-    setUpToggle (absToggle, state, id ("absValues_"), "ABS Values", "(ABS Values) Use absolute values for the waveform",
-        accent);
+    setUpToggle (
+        absToggle, state, id ("absValues_"), "ABS Values", "(ABS Values) Use absolute values for the waveform", accent);
 
     addAndMakeVisible (bandlimitToggle);
     setUpToggle (bandlimitToggle, state, id ("bandlimit_"), "BL",
@@ -99,8 +99,8 @@ WaveValuesComponent::WaveValuesComponent (Params& p, int index)
     collapseRadio.attach (state, id ("collapseMode_"));
 
     addChildComponent (shapeSelector);
-    shapeSelector.setup ({}, "(Collapse Shape) Sets the shape of the collapsed wave function particle", waveShapeNames,
-        accent);
+    shapeSelector.setup (
+        {}, "(Collapse Shape) Sets the shape of the collapsed wave function particle", waveShapeNames, accent);
     shapeSelector.attach (state, id ("collapseShape_"));
     shapeSelector.setItemIcons (waveShapeIcons, opaqueAccent);
 
@@ -138,7 +138,7 @@ void WaveValuesComponent::stereoPlanesChanged (bool on)
 void WaveValuesComponent::showImaginaryButton ()
 {
     // In stereo both planes sound, so there is no single plane to choose.
-    imaginaryButton.setVisible (valueMode != 0 && ! stereoOn);
+    imaginaryButton.setVisible (valueMode != 0 && !stereoOn);
     repaint ();
 }
 
@@ -164,8 +164,8 @@ void WaveValuesComponent::resized ()
     planesLabel.setBounds (x1, y0, planesLabel.getPreferredWidth (), lh);
     const auto py = y0 + controlGap + lh;
     stereoButton.setBounds (x1, py, SourcePanel::buttonWidthFor (stereoButton.getButtonText ()), rowHeight);
-    imaginaryButton.setBounds (r (0.64f * w), py, SourcePanel::buttonWidthFor (imaginaryButton.getButtonText ()),
-        rowHeight);
+    imaginaryButton.setBounds (
+        r (0.64f * w), py, SourcePanel::buttonWidthFor (imaginaryButton.getButtonText ()), rowHeight);
 
     const auto ya = r (0.32f * h);
     const auto aw = absToggle.getPreferredWidth ();

@@ -8,7 +8,8 @@ using SourcePanel::r;
 namespace
 {
     const SourcePanel::SliderRow rows[] = {
-        { "Stretch", "Wave Stretch", "waveStretch_", "(Wave Stretch) Stretches/compresses waveform from the sides", 10 },
+        { "Stretch", "Wave Stretch", "waveStretch_", "(Wave Stretch) Stretches/compresses waveform from the sides",
+            10 },
         { "Warp", "Wave Warp", "waveWarp_", "(Wave Warp) Stretches/compresses waveform from the center", 11 },
         { "FM", "FM Depth", "fmDepth_", "(FM Depth) FM depth of the waveform. This is not from a modulator", 8 },
         { "Ratio", "FM Ratio", "fmRatio_", "(FM Ratio) FM ratio of the waveform. This is not from a modulator", 9 },

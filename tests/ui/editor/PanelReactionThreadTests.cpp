@@ -19,25 +19,22 @@ namespace
         const char* name;
         std::function<std::unique_ptr<juce::Component> (Params&)> makePanel;
         // The control that the change shows, and the number of callbacks the panel adds to the parameter.
-        std::function<juce::Component& (juce::Component&)> shownControl;
+        std::function<juce::Component&(juce::Component&)> shownControl;
         const char* parameterId;
         float hiddenValue, shownValue;
         std::function<size_t (Params&)> callbackCount;
     };
 
-    template <typename Panel>
-    Panel& as (juce::Component& c)
+    template <typename Panel> Panel& as (juce::Component& c)
     {
         return dynamic_cast<Panel&> (c);
     }
 
     const Case cases[] = {
-        { "filter B send",
-            [] (Params& p) { return std::make_unique<SourceMixComponent> (p, 0); },
+        { "filter B send", [] (Params& p) { return std::make_unique<SourceMixComponent> (p, 0); },
             [] (juce::Component& c) -> juce::Component& { return as<SourceMixComponent> (c).filterBBox; },
             "filterRoute_", 1.0f, 0.0f, [] (Params& p) { return p.handles.filterRoute_->getNumCallbacks (); } },
-        { "auto re-initialisation rate",
-            [] (Params& p) { return std::make_unique<ReinitComponent> (p, 1); },
+        { "auto re-initialisation rate", [] (Params& p) { return std::make_unique<ReinitComponent> (p, 1); },
             [] (juce::Component& c) -> juce::Component& { return as<ReinitComponent> (c).rateModButton; },
             "autoReinit_II", 0.0f, 1.0f,
             [] (Params& p) { return p.handles.sources[1].autoReinit_->getNumCallbacks (); } },
@@ -51,15 +48,14 @@ namespace
             [] (juce::Component& c) -> juce::Component& { return as<ReinitComponent> (c).rateMsKnob; },
             "autoReinitSync_I", 1.0f, 0.0f,
             [] (Params& p) { return p.handles.sources[0].autoReinitSync_->getNumCallbacks (); } },
-        { "manual save commands",
-            [] (Params& p) { return std::make_unique<WaveSaveComponent> (p, 0); },
+        { "manual save commands", [] (Params& p) { return std::make_unique<WaveSaveComponent> (p, 0); },
             [] (juce::Component& c) -> juce::Component& { return as<WaveSaveComponent> (c).revertTrigger; },
             "autoSaveEdits_I", 1.0f, 0.0f,
             [] (Params& p) { return p.handles.sources[0].autoSaveEdits_->getNumCallbacks (); } },
-        { "plane controls",
-            [] (Params& p) { return std::make_unique<WaveValuesComponent> (p, 1); },
+        { "plane controls", [] (Params& p) { return std::make_unique<WaveValuesComponent> (p, 1); },
             [] (juce::Component& c) -> juce::Component& { return as<WaveValuesComponent> (c).stereoButton; },
-            "valueMode_II", 0.0f, 1.0f, [] (Params& p) { return p.handles.sources[1].valueMode_->getNumCallbacks (); } },
+            "valueMode_II", 0.0f, 1.0f,
+            [] (Params& p) { return p.handles.sources[1].valueMode_->getNumCallbacks (); } },
         { "imaginary plane",
             [] (Params& p)
             {
@@ -70,15 +66,13 @@ namespace
             [] (juce::Component& c) -> juce::Component& { return as<WaveValuesComponent> (c).imaginaryButton; },
             "stereoPlanes_I", 1.0f, 0.0f,
             [] (Params& p) { return p.handles.sources[0].stereoPlanes_->getNumCallbacks (); } },
-        { "collapse shape",
-            [] (Params& p) { return std::make_unique<WaveValuesComponent> (p, 0); },
+        { "collapse shape", [] (Params& p) { return std::make_unique<WaveValuesComponent> (p, 0); },
             [] (juce::Component& c) -> juce::Component& { return as<WaveValuesComponent> (c).shapeSelector; },
             "collapseMode_I", 0.0f, 2.0f,
             [] (Params& p) { return p.handles.sources[0].collapseMode_->getNumCallbacks (); } },
-        { "compression threshold",
-            [] (Params& p) { return std::make_unique<WaveAmpComponent> (p, 1); },
-            [] (juce::Component& c) -> juce::Component& { return as<WaveAmpComponent> (c).thresholdBox; },
-            "ampMode_II", 1.0f, 4.0f, [] (Params& p) { return p.handles.sources[1].ampMode_->getNumCallbacks (); } },
+        { "compression threshold", [] (Params& p) { return std::make_unique<WaveAmpComponent> (p, 1); },
+            [] (juce::Component& c) -> juce::Component& { return as<WaveAmpComponent> (c).thresholdBox; }, "ampMode_II",
+            1.0f, 4.0f, [] (Params& p) { return p.handles.sources[1].ampMode_->getNumCallbacks (); } },
     };
 
     using PanelReactions = PanelTest;

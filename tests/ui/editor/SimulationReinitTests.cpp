@@ -49,22 +49,24 @@ TEST_F (SimulationPanel, BindsEveryControlOfItsTable)
     for (int source = 0; source < 2; ++source)
     {
         SimulationComponent panel (params (), source);
-        const auto box = [] (ControlBox<float>& b, const ModButton& mod) -> Actual
-        { return { b.caption.getText (), boundId (b.slider), b.slider.getTooltip (), &mod }; };
+        const auto box = [] (ControlBox<float>& b, const ModButton& mod) -> Actual {
+            return { b.caption.getText (), boundId (b.slider), b.slider.getTooltip (), &mod };
+        };
 
         expectRows (expected,
-            { { panel.speedKnob.caption.getText (), boundId (panel.speedKnob.slider), panel.speedKnob.slider.getTooltip (),
-                  &panel.speedModButton },
-                { panel.linkButton.getButtonText (), boundId (panel.linkButton), panel.linkButton.getTooltip (), nullptr },
-                { panel.reverseButton.getButtonText (), boundId (panel.reverseButton), panel.reverseButton.getTooltip (),
-                    &panel.reverseModButton },
+            { { panel.speedKnob.caption.getText (), boundId (panel.speedKnob.slider),
+                  panel.speedKnob.slider.getTooltip (), &panel.speedModButton },
+                { panel.linkButton.getButtonText (), boundId (panel.linkButton), panel.linkButton.getTooltip (),
+                    nullptr },
+                { panel.reverseButton.getButtonText (), boundId (panel.reverseButton),
+                    panel.reverseButton.getTooltip (), &panel.reverseModButton },
                 { {}, boundId (panel.framerateRadio), panel.framerateRadio.tooltip, nullptr },
                 { {}, boundId (panel.hamiltonianRadio), panel.hamiltonianRadio.tooltip, nullptr },
                 box (panel.kineticBox, panel.kineticModButton), box (panel.potentialBox, panel.potentialModButton) },
             source);
 
         EXPECT_EQ (optionTexts (panel.framerateRadio), juce::StringArray ("H", "M", "L"));
-        EXPECT_TRUE (panel.framerateRadio.vertical && ! panel.framerateRadio.showCaption);
+        EXPECT_TRUE (panel.framerateRadio.vertical && !panel.framerateRadio.showCaption);
         EXPECT_EQ (optionTexts (panel.hamiltonianRadio), juce::StringArray ("K", "P"));
         EXPECT_TRUE (panel.hamiltonianRadio.vertical);
     }
@@ -170,8 +172,9 @@ TEST_F (ReinitPanel, BindsEveryControlOfItsTable)
     for (int source = 0; source < 2; ++source)
     {
         ReinitComponent panel (params (), source);
-        const auto toggle = [] (ControlBool& b) -> Actual
-        { return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr }; };
+        const auto toggle = [] (ControlBool& b) -> Actual {
+            return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr };
+        };
 
         // The one modulation button serves whichever rate knob is shown; the table lists it with the last.
         expectRows (expected,
@@ -237,7 +240,7 @@ TEST_F (ReinitPanel, RateControlsFollowAutoAndSyncInEitherOrder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("auto ") + (c.autoOn ? "on" : "off") + ", sync " + (c.syncOn ? "on" : "off")
-                      + (c.autoFirst ? ", auto first" : ", sync first"));
+            + (c.autoFirst ? ", auto first" : ", sync first"));
 
         // From the opposite of both, so that each step is a change.
         set ("autoReinit_II", c.autoOn ? 0.0f : 1.0f);

@@ -39,8 +39,8 @@ TEST_F (SourcePanel, LayoutAtTheBaseSize)
 TEST_F (SourcePanel, SmallSizesNeverGiveNegativeSizes)
 {
     SourceComponent panel (params (), 1, waveView);
-    for (const auto& size : { juce::Point<int> (100, 60), juce::Point<int> (20, 10), juce::Point<int> (1, 1),
-             juce::Point<int> (0, 0) })
+    for (const auto& size :
+        { juce::Point<int> (100, 60), juce::Point<int> (20, 10), juce::Point<int> (1, 1), juce::Point<int> (0, 0) })
     {
         panel.setBounds (0, 0, size.x, size.y);
         for (auto* child : panel.getChildren ())

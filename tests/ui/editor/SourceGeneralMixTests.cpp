@@ -23,8 +23,10 @@ TEST_F (SourceGeneralPanel, BindsEveryControlOfItsTable)
     for (int source = 0; source < 2; ++source)
     {
         SourceGeneralComponent panel (params (), source);
-        const auto box = [] (ControlBox<float>& b, const ModButton* mod) -> Actual
-        { return { b.showCaption ? b.caption.getText () : juce::String (), boundId (b.slider), b.slider.getTooltip (), mod }; };
+        const auto box = [] (ControlBox<float>& b, const ModButton* mod) -> Actual {
+            return { b.showCaption ? b.caption.getText () : juce::String (), boundId (b.slider), b.slider.getTooltip (),
+                mod };
+        };
 
         expectRows (expected,
             { { panel.transposeKnob.caption.getText (), boundId (panel.transposeKnob.slider),
@@ -44,7 +46,8 @@ TEST_F (SourceGeneralPanel, LayoutAtTheBaseSize)
     panel.setBounds (generalArea);
 
     const auto kw = juce::jmax (panel.transposeKnob.caption.getPreferredWidth (), 50);
-    const auto size = [] (ControlBox<float>& b) { return juce::Point<int> (b.getPreferredWidth (), b.getPreferredHeight ()); };
+    const auto size
+        = [] (ControlBox<float>& b) { return juce::Point<int> (b.getPreferredWidth (), b.getPreferredHeight ()); };
     const auto gain = size (panel.gainBox), pan = size (panel.panBox), fine = size (panel.fineBox);
     ASSERT_EQ (pan.y, 46) << "caption, gap and value row";
 

@@ -32,8 +32,14 @@ namespace SourcePanelTesting
     inline const juce::Rectangle<int> saveArea { 773, 169, 238, 167 };
     inline const juce::Rectangle<int> pageArea { 29, 388, 238, 132 };
 
-    inline juce::String suffixOf (int source) { return source == 0 ? "I" : "II"; }
-    inline juce::Colour accentOf (int source) { return source == 0 ? palettePink : paletteGreen; }
+    inline juce::String suffixOf (int source)
+    {
+        return source == 0 ? "I" : "II";
+    }
+    inline juce::Colour accentOf (int source)
+    {
+        return source == 0 ? palettePink : paletteGreen;
+    }
 
     struct PanelTest : ::testing::Test
     {
@@ -70,8 +76,7 @@ namespace SourcePanelTesting
 
     //==========================================================================
     // What a control is bound to and says about itself.
-    template <typename T>
-    juce::String boundId (const ControlRanged<T>& slider)
+    template <typename T> juce::String boundId (const ControlRanged<T>& slider)
     {
         return slider.parameter != nullptr && slider.attachment != nullptr ? slider.parameter->getParameterID ()
                                                                            : juce::String ();
@@ -131,8 +136,7 @@ namespace SourcePanelTesting
         EXPECT_EQ (actual.modButton->lnf.accent, accentOf (source));
     }
 
-    template <size_t n>
-    void expectRows (const Expected (&expected)[n], const std::vector<Actual>& actual, int source)
+    template <size_t n> void expectRows (const Expected (&expected)[n], const std::vector<Actual>& actual, int source)
     {
         ASSERT_EQ (actual.size (), n);
         for (size_t i = 0; i < n; ++i)

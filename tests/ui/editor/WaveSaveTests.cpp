@@ -23,8 +23,8 @@ namespace
     bool sameFrames (const Utilities::WFTables& a, const Utilities::WFTables& b)
     {
         return a.hasFrames (2) && b.hasFrames (2)
-               && std::memcmp (a.frame (0), b.frame (0), sizeof (float) * waveSize) == 0
-               && std::memcmp (a.frame (1), b.frame (1), sizeof (float) * waveSize) == 0;
+            && std::memcmp (a.frame (0), b.frame (0), sizeof (float) * waveSize) == 0
+            && std::memcmp (a.frame (1), b.frame (1), sizeof (float) * waveSize) == 0;
     }
 
     bool allZero (const Utilities::WFTables& table)
@@ -39,7 +39,11 @@ namespace
     struct WaveSavePanel : PanelTest
     {
         juce::UndoManager& undo () { return params ().undoManager; }
-        int revision () { return (int)parameter (Params::editRevisionId).convertFrom0to1 (parameter (Params::editRevisionId).getValue ()); }
+        int revision ()
+        {
+            return (int)parameter (Params::editRevisionId)
+                .convertFrom0to1 (parameter (Params::editRevisionId).getValue ());
+        }
         SourceParams& source (int s) { return params ().source (s); }
 
         // Publishes a wave as the source's initial wave and commits it as the stored one.
@@ -67,7 +71,8 @@ TEST_F (WaveSavePanel, BindsEveryControlOfItsTable)
 {
     const Expected expected[] = {
         { "editInitToggle", "Initial State Edit", "editInitOnly_",
-            "(Edit Init Only) If on only the initial wave state is editable/viewable. Otherwise, it only is when voices "
+            "(Edit Init Only) If on only the initial wave state is editable/viewable. Otherwise, it only is when "
+            "voices "
             "are off and if not the active voices are" },
         { "autosaveToggle", "Autosave Edits", "autoSaveEdits_",
             "(Autosave Edits) Whenever the initial state is edited, it is automatically stored to memory for "
@@ -77,7 +82,8 @@ TEST_F (WaveSavePanel, BindsEveryControlOfItsTable)
             "(Save Initial) If Autosave is disabled, use this to store the current initial state manually (for preset "
             "recollection or reversion)" },
         { "useCurrentTrigger", "Use Current Voice", nullptr,
-            "(Use Current Voice) If a voice is active this sets the latest voice's current state as the initial state" },
+            "(Use Current Voice) If a voice is active this sets the latest voice's current state as the initial "
+            "state" },
         { "revertTrigger", "Revert", nullptr,
             "(Revert) If Autosave is disabled, this reverts the initial state to the last stored state" },
         { "copyTrigger", "Copy", nullptr,
@@ -87,8 +93,9 @@ TEST_F (WaveSavePanel, BindsEveryControlOfItsTable)
     for (int source = 0; source < 2; ++source)
     {
         WaveSaveComponent panel (params (), source);
-        const auto toggle = [] (ControlBool& b) -> Actual
-        { return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr }; };
+        const auto toggle = [] (ControlBool& b) -> Actual {
+            return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr };
+        };
         const auto trigger = [source] (ControlTrigger& t) -> Actual
         {
             EXPECT_EQ (t.accent, accentOf (source));
@@ -137,7 +144,8 @@ TEST_F (WaveSavePanel, SaveInitAndRevertOnlyWhileAutosaveIsOff)
         SCOPED_TRACE (c.autosave);
         EXPECT_EQ (panel.saveInitTrigger.isVisible (), c.manualCommandsShown);
         EXPECT_EQ (panel.revertTrigger.isVisible (), c.manualCommandsShown);
-        EXPECT_TRUE (panel.clearTrigger.isVisible () && panel.useCurrentTrigger.isVisible () && panel.copyTrigger.isVisible ());
+        EXPECT_TRUE (
+            panel.clearTrigger.isVisible () && panel.useCurrentTrigger.isVisible () && panel.copyTrigger.isVisible ());
     }
 }
 

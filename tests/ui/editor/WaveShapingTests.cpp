@@ -10,8 +10,7 @@ namespace
 {
     using WaveShapingPages = PanelTest;
 
-    template <typename T>
-    Actual row (const ControlLabel& caption, ControlSlider<T>& slider, const ModButton* mod)
+    template <typename T> Actual row (const ControlLabel& caption, ControlSlider<T>& slider, const ModButton* mod)
     {
         // The slider keeps the long name as its own caption, which stays hidden.
         EXPECT_FALSE (slider.showCaption || slider.vertical) << caption.getText ();
@@ -19,7 +18,10 @@ namespace
             slider.slider.getTooltip (), mod };
     }
 
-    Actual toggle (ControlBool& b) { return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr }; }
+    Actual toggle (ControlBool& b)
+    {
+        return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr };
+    }
 
     // The rows of the slider pages: a caption, a captionless slider and its modulation button.
     struct SliderRowPlacement
@@ -49,7 +51,8 @@ TEST_F (WaveShapingPages, AmpBindsEveryControlOfItsTable)
 {
     const Expected expected[] = {
         { "pre", "Pre / Pre-Gain", "preGain_", "(Pre-Gain) Gain of the waveform before the amplitude mode", 7 },
-        { "clipModeSelector", "Clip Mode", "ampMode_", "(Clip Mode) The amplitude clipping mode applied to the wave values" },
+        { "clipModeSelector", "Clip Mode", "ampMode_",
+            "(Clip Mode) The amplitude clipping mode applied to the wave values" },
         { "thresholdBox", "Thresh", "compressThreshold_",
             "(Comp Thresh) Compress threshold for the amp mode (Compression mode only)" },
         { "post", "Post / Post-Gain", "postGain_", "(Post-Gain) Gain of the waveform after the amplitude mode" },
@@ -80,10 +83,12 @@ TEST_F (WaveShapingPages, AmpBindsEveryControlOfItsTable)
 TEST_F (WaveShapingPages, WarpBindsEveryControlOfItsTable)
 {
     const Expected expected[] = {
-        { "stretch", "Stretch / Wave Stretch", "waveStretch_", "(Wave Stretch) Stretches/compresses waveform from the sides", 10 },
+        { "stretch", "Stretch / Wave Stretch", "waveStretch_",
+            "(Wave Stretch) Stretches/compresses waveform from the sides", 10 },
         { "warp", "Warp / Wave Warp", "waveWarp_", "(Wave Warp) Stretches/compresses waveform from the center", 11 },
         { "fm", "FM / FM Depth", "fmDepth_", "(FM Depth) FM depth of the waveform. This is not from a modulator", 8 },
-        { "ratio", "Ratio / FM Ratio", "fmRatio_", "(FM Ratio) FM ratio of the waveform. This is not from a modulator", 9 },
+        { "ratio", "Ratio / FM Ratio", "fmRatio_", "(FM Ratio) FM ratio of the waveform. This is not from a modulator",
+            9 },
         { "width", "Width / Peak Width", "peakWidth_", "(Peak Width) Makes waveform peaks narrower or wider", 13 },
         { "steps", "Steps / Wave Steps", "waveStep_", "(Wave steps) Quantizes the waveform values in steps", 12 },
     };
@@ -109,7 +114,8 @@ TEST_F (WaveShapingPages, EdgeBindsEveryControlOfItsTable)
             "(Edge Mode) Energy behavior at the left and right edges. Recommend normalized Amp Mode for Mirror" },
         { "edgeFade", "Edge Fade / Edge Fade", "edgeFade_",
             "(Edge Fade) Fading window at the edges to prevent clicking or to shape" },
-        { "noisyEdgesToggle", "Noisy Edges", "dirtyEdges_", "(Noisy Edges) Edge mode handling injects noise into the waveform" },
+        { "noisyEdgesToggle", "Noisy Edges", "dirtyEdges_",
+            "(Noisy Edges) Edge mode handling injects noise into the waveform" },
         { "flipEdgesToggle", "Flip Plane Values", "flipEdges_",
             "(Flip Edges) Real and imaginary plane values are swapped at the edges" },
     };
@@ -118,7 +124,8 @@ TEST_F (WaveShapingPages, EdgeBindsEveryControlOfItsTable)
     {
         WaveEdgeComponent page (params (), source);
         expectRows (expected,
-            { { page.edgeModeRadio.caption.getText (), boundId (page.edgeModeRadio), page.edgeModeRadio.tooltip, nullptr },
+            { { page.edgeModeRadio.caption.getText (), boundId (page.edgeModeRadio), page.edgeModeRadio.tooltip,
+                  nullptr },
                 row (page.edgeFadeLabel, page.edgeFadeSlider, nullptr), toggle (page.noisyEdgesToggle),
                 toggle (page.flipEdgesToggle) },
             source);

@@ -32,27 +32,35 @@ TEST_F (WaveValuesPanel, BindsEveryControlOfItsTable)
             "Second option uses only real or imaginary" },
         { "combinedSelector", "Mode", "combinedMode_",
             "(Combined Mode) The math operation or algorithm for combining the real and imaginary values" },
-        { "imaginaryButton", "Imaginary", "useImaginary_", "(Use Imaginary) Uses the imaginary plane values instead of real" },
-        { "stereoButton", "Stereo", "stereoPlanes_", "(Stereo Planes) Hard pans the real and imaginary values. Increases CPU" },
+        { "imaginaryButton", "Imaginary", "useImaginary_",
+            "(Use Imaginary) Uses the imaginary plane values instead of real" },
+        { "stereoButton", "Stereo", "stereoPlanes_",
+            "(Stereo Planes) Hard pans the real and imaginary values. Increases CPU" },
         { "planesLabel", "Planes", nullptr, "" },
         { "absToggle", "ABS Values", "absValues_", "(ABS Values) Use absolute values for the waveform" },
         { "bandlimitToggle", "BL", "bandlimit_",
             "(Bandlimit) If enabled bandlimitted wavetable playback is used. Sometimes aliasing sounds cooler "
             "(bandlimitting disabled)" },
-        { "collapseRadio", "Collapse", "collapseMode_", "(Collapse Mode) Collapses the wave function by position or momentum" },
-        { "shapeSelector", "", "collapseShape_", "(Collapse Shape) Sets the shape of the collapsed wave function particle" },
+        { "collapseRadio", "Collapse", "collapseMode_",
+            "(Collapse Mode) Collapses the wave function by position or momentum" },
+        { "shapeSelector", "", "collapseShape_",
+            "(Collapse Shape) Sets the shape of the collapsed wave function particle" },
         { "shapeLabel", "Shape", nullptr, "" },
     };
 
     for (int source = 0; source < 2; ++source)
     {
         WaveValuesComponent panel (params (), source);
-        const auto radio = [] (const ControlRadio& r) -> Actual
-        { return { r.showCaption ? r.caption.getText () : juce::String (), boundId (r), r.tooltip, nullptr }; };
-        const auto selector = [] (ControlSelector& s) -> Actual
-        { return { s.captionShown ? s.caption.getText () : juce::String (), boundId (s), s.combo.getTooltip (), nullptr }; };
-        const auto button = [] (ControlBool& b) -> Actual
-        { return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr }; };
+        const auto radio = [] (const ControlRadio& r) -> Actual {
+            return { r.showCaption ? r.caption.getText () : juce::String (), boundId (r), r.tooltip, nullptr };
+        };
+        const auto selector = [] (ControlSelector& s) -> Actual {
+            return { s.captionShown ? s.caption.getText () : juce::String (), boundId (s), s.combo.getTooltip (),
+                nullptr };
+        };
+        const auto button = [] (ControlBool& b) -> Actual {
+            return { b.getButtonText (), boundId (b), b.getTooltip (), nullptr };
+        };
         const auto label = [] (const ControlLabel& l) -> Actual { return { l.getText (), {}, {}, nullptr }; };
 
         expectRows (expected,
@@ -93,7 +101,8 @@ TEST_F (WaveValuesPanel, LayoutAtTheBaseSize)
         { "stereoButton", panel.stereoButton, { 98, 23, buttonWidth ("Stereo"), 26 } },
         { "imaginaryButton", panel.imaginaryButton, { 152, 23, buttonWidth ("Imaginary"), 26 } },
         { "absToggle", panel.absToggle, { 7, 53, aw, 26 } },
-        { "bandlimitToggle", panel.bandlimitToggle, { 7 + 16 + aw, 53, panel.bandlimitToggle.getPreferredWidth (), 26 } },
+        { "bandlimitToggle", panel.bandlimitToggle,
+            { 7 + 16 + aw, 53, panel.bandlimitToggle.getPreferredWidth (), 26 } },
         { "collapseRadio", panel.collapseRadio, { 7, 85, 177, 46 } },
         { "shapeLabel", panel.shapeLabel, { 7, 134, sw, 26 } },
         { "shapeSelector", panel.shapeSelector, { 7 + 8 + sw, 135, 60, 26 } },
@@ -106,8 +115,8 @@ TEST_F (WaveValuesPanel, PlaneControlsFollowValueModeAndStereo)
     using Shown = std::array<bool, 4>; // "Mode" selector, "Planes", "Stereo", "Imaginary"
     const auto shown = [&]
     {
-        return Shown { panel.combinedSelector.isVisible (), panel.planesLabel.isVisible (), panel.stereoButton.isVisible (),
-            panel.imaginaryButton.isVisible () };
+        return Shown { panel.combinedSelector.isVisible (), panel.planesLabel.isVisible (),
+            panel.stereoButton.isVisible (), panel.imaginaryButton.isVisible () };
     };
     EXPECT_EQ (shown (), (Shown { false, false, false, false })) << "hidden until the first delivery";
 
@@ -139,7 +148,7 @@ TEST_F (WaveValuesPanel, PlaneControlsFollowValueModeAndStereo)
     panel.valueModeChanged (3);
     EXPECT_EQ (shown (), (Shown { false, true, true, true }));
     EXPECT_TRUE (panel.valueModeRadio.isVisible () && panel.absToggle.isVisible () && panel.bandlimitToggle.isVisible ()
-                 && panel.collapseRadio.isVisible ());
+        && panel.collapseRadio.isVisible ());
 }
 
 TEST_F (WaveValuesPanel, ShapeShownWhileTheWaveCollapses)
