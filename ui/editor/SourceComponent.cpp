@@ -79,9 +79,8 @@ void SourceComponent::showSettingsPage (int page)
     repaint ();
 }
 
-void SourceComponent::resized ()
+SourceComponent::Layout SourceComponent::layoutFor (int W, int H)
 {
-    const auto W = getWidth (), H = getHeight ();
     const auto w = (float)W, h = (float)H;
 
     const auto d = r (0.287f * w), e = r (0.001f * w);
@@ -97,18 +96,19 @@ void SourceComponent::resized ()
     const auto u2 = u - r (0.009f * h);
     const auto down = r (0.01f * h);
 
-    lights.setBounds (0, 0, W, H);
-    cursorPanel.setBounds (x, down + H / 2 - l / 2, d, l);
-    cursorBox.setBounds (x, down + H / 2 - m / 2, d, m);
-    waveViewPlaceholder.setBounds (cursorBox.getBounds ());
-    general.setBounds (o, y1, t, u);
-    simulation.setBounds (v + e, y1, t + r (0.043f * w), u);
-    values.setBounds (a, y2, b, m);
-    reinit.setBounds (o, y3, t, u2);
-    mix.setBounds (v, y3, t + r (0.043f * w), u2);
-    save.setBounds (W - b - o, y2, b, m);
+    Layout layout;
+    layout.lights = { 0, 0, W, H };
+    layout.cursorPanel = { x, down + H / 2 - l / 2, d, l };
+    layout.cursorBox = { x, down + H / 2 - m / 2, d, m };
+    layout.general = { o, y1, t, u };
+    layout.simulation = { v + e, y1, t + r (0.043f * w), u };
+    layout.values = { a, y2, b, m };
+    layout.reinit = { o, y3, t, u2 };
+    layout.mix = { v, y3, t + r (0.043f * w), u2 };
+    layout.save = { W - b - o, y2, b, m };
 
-    // The page radio and the pages share the column of the values panel, below it.
+    // The page radio and the pages share the column of the values panel, below it; at small sizes the
+    // strip, its margins and the gap shrink to what the area allows.
     const auto p = y2 + m + r (0.023f * h);
     const auto F = m + r (0.002f * h);
     const auto g = r (5.0f * uiScale);
@@ -117,9 +117,28 @@ void SourceComponent::resized ()
     const auto T = juce::jmin (S, g);
     const auto L = juce::jmin (b, g);
     const auto R = juce::jmin (b - L, r (0.042f * w));
-    settingsPageRadio.setBounds (a + L, p + T + (S - T - D) / 2, b - L - R, D);
+    layout.settingsPageRadio = { a + L, p + T + (S - T - D) / 2, b - L - R, D };
 
     const auto G = juce::jmin (F - S, g);
+    layout.pages = { a, p + S + G, b, F - S - G };
+    return layout;
+}
+
+void SourceComponent::resized ()
+{
+    const auto layout = layoutFor (getWidth (), getHeight ());
+
+    lights.setBounds (layout.lights);
+    cursorPanel.setBounds (layout.cursorPanel);
+    cursorBox.setBounds (layout.cursorBox);
+    waveViewPlaceholder.setBounds (layout.cursorBox);
+    general.setBounds (layout.general);
+    simulation.setBounds (layout.simulation);
+    values.setBounds (layout.values);
+    reinit.setBounds (layout.reinit);
+    mix.setBounds (layout.mix);
+    save.setBounds (layout.save);
+    settingsPageRadio.setBounds (layout.settingsPageRadio);
     for (auto* page : { (juce::Component*)&ampPage, (juce::Component*)&warpPage, (juce::Component*)&edgePage })
-        page->setBounds (a, p + S + G, b, F - S - G);
+        page->setBounds (layout.pages);
 }

@@ -30,6 +30,14 @@ public:
 
     void resized () override;
 
+    // Where the children go in a panel of that size, at the current UI scale.
+    struct Layout
+    {
+        juce::Rectangle<int> lights, cursorPanel, cursorBox, general, simulation, values, reinit, mix, save,
+            settingsPageRadio, pages;
+    };
+    static Layout layoutFor (int width, int height);
+
     // Shows wave-shaping page 0 ("Amp"), 1 ("Warp") or 2 ("Edge"); any other index hides all three.
     void showSettingsPage (int page);
 

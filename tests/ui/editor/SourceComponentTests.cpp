@@ -38,15 +38,32 @@ TEST_F (SourcePanel, LayoutAtTheBaseSize)
 
 TEST_F (SourcePanel, SmallSizesNeverGiveNegativeSizes)
 {
-    SourceComponent panel (params (), 1, waveView);
-    for (const auto& size :
-        { juce::Point<int> (100, 60), juce::Point<int> (20, 10), juce::Point<int> (1, 1), juce::Point<int> (0, 0) })
+    struct ScaleBack
     {
-        panel.setBounds (0, 0, size.x, size.y);
-        for (auto* child : panel.getChildren ())
+        ~ScaleBack () { setUiScale (1.0f); }
+    } scaleBack;
+
+    for (const auto scale : { 1.0f, 0.1f })
+    {
+        setUiScale (scale);
+        for (const auto& size : { juce::Point<int> (1035, 690), juce::Point<int> (200, 120), juce::Point<int> (100, 60),
+                 juce::Point<int> (20, 10), juce::Point<int> (1, 1), juce::Point<int> (0, 0) })
         {
-            EXPECT_GE (child->getWidth (), 0) << size.x << " x " << size.y;
-            EXPECT_GE (child->getHeight (), 0) << size.x << " x " << size.y;
+            SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y) + " at scale " + juce::String (scale));
+            const auto layout = SourceComponent::layoutFor (size.x, size.y);
+            for (const auto& area :
+                { layout.lights, layout.cursorPanel, layout.cursorBox, layout.general, layout.simulation, layout.values,
+                    layout.reinit, layout.mix, layout.save, layout.settingsPageRadio, layout.pages })
+            {
+                EXPECT_GE (area.getWidth (), 0) << area.toString ();
+                EXPECT_GE (area.getHeight (), 0) << area.toString ();
+            }
+
+            // The strip and the pages stay inside the area below the values panel.
+            const auto top = layout.values.getBottom () + juce::roundToInt (0.023f * (float)size.y);
+            const auto bottom = top + layout.values.getHeight () + juce::roundToInt (0.002f * (float)size.y);
+            EXPECT_LE (layout.pages.getBottom (), bottom);
+            EXPECT_GE (layout.pages.getY (), top);
         }
     }
 }
