@@ -114,17 +114,20 @@ TEST_F (EditorWindowTest, FitsTheScreenAndDrawsTheAccentsAndTheMap)
     auto& body = editor->getMain();
     const auto inEditor = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
 
-    // Source I shown: its selector cell carries the pink accent.
-    body.showSource (0);
-    runMessageLoop (100);
-    auto shot = snapshot();
-    EXPECT_GT (countNear (shot, inEditor (*body.sourceSelector.buttons[0]), palettePink, 90), 4);
-    EXPECT_EQ (countNear (shot, inEditor (*body.sourceSelector.buttons[0]), paletteGreen, 60), 0);
-
+    // The enable lamps carry each source's accent: pink for I (enabled from the start), green for
+    // II once it is enabled.
+    auto& params = processor.getParams();
+    params.state().getParameter ("enabledSource_I")->setValueNotifyingHost (1.0f);
+    params.state().getParameter ("enabledSource_II")->setValueNotifyingHost (1.0f);
     body.sourceSelector.buttons[1]->triggerClick();
-    runMessageLoop (100);
-    shot = snapshot();
-    EXPECT_GT (countNear (shot, inEditor (*body.sourceSelector.buttons[1]), paletteGreen, 90), 4);
+    runMessageLoop (200);
+    const auto shot = snapshot();
+    const auto lampI = inEditor (body.sourceEnableToggles[0]), lampII = inEditor (body.sourceEnableToggles[1]);
+    EXPECT_GT (countNear (shot, lampI, palettePink, 60), 4) << lampI.toString();
+    EXPECT_EQ (countNear (shot, lampI, paletteGreen, 40), 0);
+    EXPECT_GT (countNear (shot, lampII, paletteGreen, 60), 4) << lampII.toString();
+    EXPECT_EQ (countNear (shot, lampII, palettePink, 40), 0);
+    EXPECT_EQ (body.getShownSource(), 1);
 
     // The map's frame: its bezel lies where the layout puts the frame, and only while it is open.
     const auto frame = inEditor (body.mapFrame);
@@ -132,14 +135,14 @@ TEST_F (EditorWindowTest, FitsTheScreenAndDrawsTheAccentsAndTheMap)
     body.showModMap (3, true);
     ASSERT_TRUE (waitFor ([&] { return body.getSlideOffset() == 0.0f; }));
     runMessageLoop (100);
-    shot = snapshot();
+    const auto openShot = snapshot();
     const auto openFrame = inEditor (body.mapFrame);
     EXPECT_EQ (openFrame.getX(), frame.getX());
     EXPECT_LT (openFrame.getY(), frame.getY());
     const auto f = std::min ((float) openFrame.getWidth() / 794.0f, (float) openFrame.getHeight() / 533.0f);
     const juce::Point<int> bezel (openFrame.getCentreX(),
                                   openFrame.getY() + juce::roundToInt (((float) openFrame.getHeight() - 533.0f * f) / 2.0f + 14.0f * f));
-    const auto bezelColour = shot.getPixelAt (bezel.x, bezel.y);
+    const auto bezelColour = openShot.getPixelAt (bezel.x, bezel.y);
     EXPECT_GT (distance (bezelColour, closedShot.getPixelAt (bezel.x, bezel.y)), 40)
         << bezelColour.toDisplayString (true) << " at " << bezel.toString();
     EXPECT_GT (bezelColour.getBrightness(), 0.15f);
@@ -148,7 +151,7 @@ TEST_F (EditorWindowTest, FitsTheScreenAndDrawsTheAccentsAndTheMap)
     file.deleteFile();
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (shot, out);
+    juce::PNGImageFormat().writeImageToStream (openShot, out);
     out.flush();
     EXPECT_GT (file.getSize(), 10000);
 }

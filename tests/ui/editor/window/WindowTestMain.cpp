@@ -6,6 +6,7 @@ void ignoreXErrors();
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ignoreXErrors();
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }
