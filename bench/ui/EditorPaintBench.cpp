@@ -1,5 +1,6 @@
-// Paint time of an open editor in a real window (run under xvfb-run -a): milliseconds spent painting
-// per second of wall time, with nothing playing and with a chord held.
+// Cost of an open editor in a real window (run under xvfb-run -a), with nothing playing and with a
+// chord held: the message thread's CPU time per second of wall time (painting, timers and messages;
+// the audio runs on its own thread), the repaints per second and the share of the window they cover.
 #include "core/Params.h"
 #include "core/QuiravelmontAudioProcessor.h"
 #include "ui/editor/QuiravelmontAudioProcessorEditor.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <thread>
 
@@ -14,9 +16,9 @@ void ignoreXErrors();
 
 namespace
 {
-    // The window's top-level component: every repaint of the window runs its paint first and its
-    // paintOverChildren last, so the time between them is the time the repaint took.
-    class PaintTimer : public juce::Component
+    // The window's top-level component: its paintOverChildren runs once for every repaint of the
+    // window, with the repainted area as its clip.
+    class PaintCounter : public juce::Component
     {
     public:
         void childBoundsChanged (juce::Component* child) override
@@ -24,17 +26,23 @@ namespace
             if (child != nullptr)
                 setSize (child->getWidth(), child->getHeight());
         }
-        void paint (juce::Graphics&) override { started = juce::Time::getHighResolutionTicks(); }
-        void paintOverChildren (juce::Graphics&) override
+        void paintOverChildren (juce::Graphics& g) override
         {
-            seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+            const auto clip = g.getClipBounds();
+            area += (double) clip.getWidth() * clip.getHeight();
             ++paints;
         }
 
-        juce::int64 started = 0;
-        double seconds = 0.0;
+        double area = 0.0;
         int paints = 0;
     };
+
+    double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
 
     // Renders blocks in real time on its own thread, as a device callback would; a chord is struck
     // at the start and held.
@@ -83,6 +91,7 @@ namespace
             return;
         }
 
+        ignoreXErrors();
         const auto config = juce::File::createTempFile ("qv-bench-config");
         config.createDirectory();
         setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
@@ -93,33 +102,36 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
             auto editor = std::make_unique<QuiravelmontAudioProcessorEditor> (processor);
-            PaintTimer window;
+            PaintCounter window;
             window.addAndMakeVisible (*editor);
+            window.setBounds (editor->getBounds());
             window.addToDesktop (0);
-            ignoreXErrors();
             window.setVisible (true);
 
             RealTimeAudio audio (processor, chord);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // first paints, fit, previews
 
-            double seconds = 0.0;
+            double cpu = 0.0, area = 0.0;
             int paints = 0;
             for (auto _ : state)
             {
-                window.seconds = 0.0;
+                window.area = 0.0;
                 window.paints = 0;
                 const auto start = std::chrono::steady_clock::now();
+                const auto cpuStart = threadCpuSeconds();
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+                const auto cpuUsed = threadCpuSeconds() - cpuStart;
                 const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
                 state.SetIterationTime (wall);
-                seconds += window.seconds / wall;
+                cpu += cpuUsed / wall;
                 paints += window.paints;
+                area += window.area / ((double) window.getWidth() * window.getHeight());
             }
 
             const auto n = (double) state.iterations();
-            state.counters["paint_ms_per_s"] = 1000.0 * seconds / n;
+            state.counters["ui_cpu_ms_per_s"] = 1000.0 * cpu / n;
             state.counters["repaints_per_s"] = paints / n;
-            state.counters["editor_w"] = editor->getWidth();
+            state.counters["repainted_windows_per_s"] = area / n;
             editor.reset();
             window.removeFromDesktop();
         }

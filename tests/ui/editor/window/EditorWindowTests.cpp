@@ -66,7 +66,7 @@ namespace
         {
             editor = std::make_unique<QuiravelmontAudioProcessorEditor> (processor);
             window.addAndMakeVisible (*editor);
-            window.setTopLeftPosition (0, 0);
+            window.setBounds (editor->getBounds());
             window.addToDesktop (0);
             ignoreXErrors(); // the framework has opened the display by now
             window.setVisible (true);
