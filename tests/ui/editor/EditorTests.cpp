@@ -238,7 +238,9 @@ TEST_F (EditorTest, ToolInfoTextForControlsWithAndWithoutSliders)
 
     // A child of the slider (its text box) finds both through its parents.
     if (auto* child = gain.getChildComponent (0))
+    {
         EXPECT_EQ (ToolInfoComponent::describeComponent (child), gainText);
+    }
 
     auto& toggle = editor->getMain().sourceEnableToggles[0];
     EXPECT_EQ (ToolInfoComponent::describeComponent (&toggle),

@@ -109,7 +109,9 @@ TEST_F (EditorWindowTest, FitsTheScreenAndDrawsTheAccentsAndTheMap)
     EXPECT_LE (editor->getWidth(), juce::roundToInt (0.9f * (float) work.getWidth()) + 1);
     EXPECT_LE (editor->getHeight(), juce::roundToInt (0.9f * (float) work.getHeight()) + 1);
     if (work.getWidth() == 1280 && work.getHeight() == 680)
+    {
         EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 823, 612));
+    }
 
     auto& body = editor->getMain();
     const auto inEditor = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
