@@ -2,6 +2,7 @@
 
 #include "core/Params.h"
 #include "ui/controls/Theme.h"
+#include "ui/editor/LightsComponent.h"
 #include "ui/editor/QuiravelmontAudioProcessorEditor.h"
 #include "ui/editor/ScreenFit.h"
 
@@ -191,4 +192,48 @@ TEST_F (EditorWindowTest, AnIdleEditorRepaintsNothing)
     editor->getMain().showFilter (1);
     runMessageLoop (200);
     EXPECT_GT (window.paints, 0);
+}
+
+TEST (LightsWindowTest, RepaintOnlyTheirGlowsAndNothingInSilence)
+{
+    ScopedPresetsHome home;
+    QuiravelmontAudioProcessor processor;
+    runMessageLoop();
+    auto& source = processor.getParams().source (0);
+
+    RepaintRecorder window;
+    LightsComponent lights (source, 0);
+    lights.setBounds (0, 0, 1035, 690);
+    window.addAndMakeVisible (lights);
+    window.setBounds (lights.getBounds());
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (waitFor ([&] { return window.isShowing(); }));
+    runMessageLoop (300);
+
+    // Running in silence: nothing to draw, so nothing is repainted.
+    lights.setActive (true);
+    runMessageLoop (200);
+    window.reset();
+    runMessageLoop (1000);
+    EXPECT_EQ (window.paints, 0);
+
+    // Lit: each repaint stays within the glows of the lights.
+    source.outputLevel.store (0.5f);
+    window.reset();
+    runMessageLoop (1000);
+    EXPECT_GT (window.paints, 10);
+    juce::Rectangle<int> glows;
+    for (int k = 0; k < LightsComponent::numLights; ++k)
+        glows = glows.getUnion (lights.lightArea (k));
+    EXPECT_LT ((double) window.area / window.paints, 0.5 * glows.getWidth() * glows.getHeight())
+        << "average repainted area per frame";
+
+    // Silence again: once the last light has faded (about 2 s), the repaints stop.
+    source.outputLevel.store (0.0f);
+    runMessageLoop (2600);
+    window.reset();
+    runMessageLoop (500);
+    EXPECT_EQ (window.paints, 0);
+    window.removeFromDesktop();
 }
