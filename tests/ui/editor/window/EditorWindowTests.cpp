@@ -1,0 +1,239 @@
+#include "../EditorTestSupport.h"
+
+#include "core/Params.h"
+#include "ui/controls/Theme.h"
+#include "ui/editor/LightsComponent.h"
+#include "ui/editor/QuiravelmontAudioProcessorEditor.h"
+#include "ui/editor/ScreenFit.h"
+
+void ignoreXErrors();
+
+namespace
+{
+    // The window's top-level component: it follows the editor's size and records every area the
+    // window repaints (its paintOverChildren sees the clip of each repaint).
+    class RepaintRecorder : public juce::Component
+    {
+    public:
+        void childBoundsChanged (juce::Component* child) override
+        {
+            if (child != nullptr)
+                setSize (child->getWidth(), child->getHeight());
+        }
+
+        void paintOverChildren (juce::Graphics& g) override
+        {
+            ++paints;
+            const auto clip = g.getClipBounds();
+            area += (juce::int64) clip.getWidth() * clip.getHeight();
+        }
+
+        void reset()
+        {
+            paints = 0;
+            area = 0;
+        }
+
+        int paints = 0;
+        juce::int64 area = 0;
+    };
+
+    bool waitFor (std::function<bool()> condition, int milliseconds = 3000)
+    {
+        for (int waited = 0; waited < milliseconds && ! condition(); waited += 20)
+            runMessageLoop (20);
+        return condition();
+    }
+
+    int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    }
+
+    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (distance (image.getPixelAt (x, y), colour) < tolerance)
+                    ++count;
+        return count;
+    }
+
+    class EditorWindowTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            editor = std::make_unique<QuiravelmontAudioProcessorEditor> (processor);
+            window.addAndMakeVisible (*editor);
+            window.setBounds (editor->getBounds());
+            window.addToDesktop (0);
+            ignoreXErrors(); // the framework has opened the display by now
+            window.setVisible (true);
+            ASSERT_TRUE (waitFor ([this] { return processor.getParams().isEditorShowing(); })) << "the editor never showed";
+            runMessageLoop (300);
+        }
+
+        void TearDown() override
+        {
+            editor.reset();
+            window.removeFromDesktop();
+            setUiScale (1.0f);
+        }
+
+        juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
+
+        juce::File outputFile (const juce::String& name) const
+        {
+            auto folder = juce::File (QV_TEST_OUTPUT_DIR);
+            folder.createDirectory();
+            return folder.getChildFile (name);
+        }
+
+        ScopedPresetsHome home;
+        QuiravelmontAudioProcessor processor;
+        RepaintRecorder window;
+        std::unique_ptr<QuiravelmontAudioProcessorEditor> editor;
+    };
+}
+
+TEST_F (EditorWindowTest, FitsTheScreenAndDrawsTheAccentsAndTheMap)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto work = display->userArea;
+    const auto expected = ScreenFit::fittedSize (work.getWidth(), work.getHeight(), 1035, 770, false)
+                              .value_or (juce::Point<int> (1035, 770));
+    EXPECT_EQ (editor->getWidth(), expected.x);
+    EXPECT_EQ (editor->getHeight(), expected.y);
+    EXPECT_LE (editor->getWidth(), juce::roundToInt (0.9f * (float) work.getWidth()) + 1);
+    EXPECT_LE (editor->getHeight(), juce::roundToInt (0.9f * (float) work.getHeight()) + 1);
+    if (work.getWidth() == 1280 && work.getHeight() == 680)
+    {
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 823, 612));
+    }
+
+    auto& body = editor->getMain();
+    const auto inEditor = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+
+    // The enable lamps carry each source's accent: pink for I (enabled from the start), green for
+    // II once it is enabled.
+    auto& params = processor.getParams();
+    params.state().getParameter ("enabledSource_I")->setValueNotifyingHost (1.0f);
+    params.state().getParameter ("enabledSource_II")->setValueNotifyingHost (1.0f);
+    body.sourceSelector.buttons[1]->triggerClick();
+    runMessageLoop (200);
+    const auto shot = snapshot();
+    const auto lampI = inEditor (body.sourceEnableToggles[0]), lampII = inEditor (body.sourceEnableToggles[1]);
+    EXPECT_GT (countNear (shot, lampI, palettePink, 60), 4) << lampI.toString();
+    EXPECT_EQ (countNear (shot, lampI, paletteGreen, 40), 0);
+    EXPECT_GT (countNear (shot, lampII, paletteGreen, 60), 4) << lampII.toString();
+    EXPECT_EQ (countNear (shot, lampII, palettePink, 40), 0);
+    EXPECT_EQ (body.getShownSource(), 1);
+
+    // The map's frame: its bezel lies where the layout puts the frame, and only while it is open.
+    const auto frame = inEditor (body.mapFrame);
+    const auto closedShot = snapshot();
+    body.showModMap (3, true);
+    ASSERT_TRUE (waitFor ([&] { return body.getSlideOffset() == 0.0f; }));
+    runMessageLoop (100);
+    const auto openShot = snapshot();
+    const auto openFrame = inEditor (body.mapFrame);
+    EXPECT_EQ (openFrame.getX(), frame.getX());
+    EXPECT_LT (openFrame.getY(), frame.getY());
+    const auto f = std::min ((float) openFrame.getWidth() / 794.0f, (float) openFrame.getHeight() / 533.0f);
+    const juce::Point<int> bezel (openFrame.getCentreX(),
+                                  openFrame.getY() + juce::roundToInt (((float) openFrame.getHeight() - 533.0f * f) / 2.0f + 14.0f * f));
+    const auto bezelColour = openShot.getPixelAt (bezel.x, bezel.y);
+    EXPECT_GT (distance (bezelColour, closedShot.getPixelAt (bezel.x, bezel.y)), 40)
+        << bezelColour.toDisplayString (true) << " at " << bezel.toString();
+    EXPECT_GT (bezelColour.getBrightness(), 0.15f);
+
+    const auto file = outputFile ("editor-window.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat().writeImageToStream (openShot, out);
+    out.flush();
+    EXPECT_GT (file.getSize(), 10000);
+}
+
+TEST_F (EditorWindowTest, ShowingStateReachesParamsOncePerChange)
+{
+    auto& params = processor.getParams();
+    int pushes = 0;
+    const auto unsubscribe = params.handles.filterRoute_->addCallback ([&pushes] (int) { ++pushes; });
+
+    runMessageLoop (300);
+    EXPECT_EQ (pushes, 0) << "a steady window reports nothing";
+
+    window.setVisible (false);
+    ASSERT_TRUE (waitFor ([&] { return ! params.isEditorShowing(); }));
+    runMessageLoop (300);
+    window.setVisible (true);
+    ASSERT_TRUE (waitFor ([&] { return params.isEditorShowing(); }));
+    runMessageLoop (300);
+    EXPECT_EQ (pushes, 1) << "one push for the one show";
+
+    editor.reset();
+    EXPECT_FALSE (params.isEditorShowing());
+    unsubscribe();
+}
+
+TEST_F (EditorWindowTest, AnIdleEditorRepaintsNothing)
+{
+    runMessageLoop (1000);
+    window.reset();
+    runMessageLoop (1000);
+    EXPECT_EQ (window.area, 0) << window.paints << " repaints in a second of silence";
+
+    // The recorder does see repaints when something changes.
+    editor->getMain().showFilter (1);
+    runMessageLoop (200);
+    EXPECT_GT (window.paints, 0);
+}
+
+TEST (LightsWindowTest, RepaintOnlyTheirGlowsAndNothingInSilence)
+{
+    ScopedPresetsHome home;
+    QuiravelmontAudioProcessor processor;
+    runMessageLoop();
+    auto& source = processor.getParams().source (0);
+
+    RepaintRecorder window;
+    LightsComponent lights (source, 0);
+    lights.setBounds (0, 0, 1035, 690);
+    window.addAndMakeVisible (lights);
+    window.setBounds (lights.getBounds());
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (waitFor ([&] { return window.isShowing(); }));
+    runMessageLoop (300);
+
+    // Running in silence: nothing to draw, so nothing is repainted.
+    lights.setActive (true);
+    runMessageLoop (200);
+    window.reset();
+    runMessageLoop (1000);
+    EXPECT_EQ (window.paints, 0);
+
+    // Lit: each repaint stays within the glows of the lights.
+    source.outputLevel.store (0.5f);
+    window.reset();
+    runMessageLoop (1000);
+    EXPECT_GT (window.paints, 10);
+    juce::Rectangle<int> glows;
+    for (int k = 0; k < LightsComponent::numLights; ++k)
+        glows = glows.getUnion (lights.lightArea (k));
+    EXPECT_LT ((double) window.area / window.paints, 0.5 * glows.getWidth() * glows.getHeight())
+        << "average repainted area per frame";
+
+    // Silence again: once the last light has faded (about 2 s), the repaints stop.
+    source.outputLevel.store (0.0f);
+    runMessageLoop (2600);
+    window.reset();
+    runMessageLoop (500);
+    EXPECT_EQ (window.paints, 0);
+    window.removeFromDesktop();
+}
