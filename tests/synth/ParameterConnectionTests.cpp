@@ -230,7 +230,7 @@ namespace
         static const juce::StringArray toolBases { "autoSaveEdits_", "editInitOnly_", "eraseMode_", "extDraw_",
             "extDrawX_", "extDrawY_", "iPhaseDraw_", "iPhaseParticle_", "iPhaseWave_", "particleMode_",
             "potentialMode_", "velocityParticle_", "waveFile_", "widthParticle_", "widthWave_" };
-        if (id == "editRevision" || id.startsWith ("pot") && !id.startsWith ("potentialStrength_"))
+        if (id == "editRevision" || (id.startsWith ("pot") && !id.startsWith ("potentialStrength_")))
             return true;
         for (const auto& base : toolBases)
             if (id.startsWith (base))
@@ -282,10 +282,16 @@ TEST (ParameterConnections, EveryEngineParameterReachesItsTarget)
     }
 
     for (auto* parameter : rig.processor.getParameters ())
+    {
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+        {
             if (!isToolParameter (withId->getParameterID ()))
+            {
                 EXPECT_EQ (covered.count (withId->getParameterID ()), 1u)
                     << withId->getParameterID () << " has no row in the table";
+            }
+        }
+    }
 }
 
 // A Synth that goes leaves no callback of its own in any parameter: the list parameters lose theirs,

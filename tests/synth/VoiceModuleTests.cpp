@@ -78,9 +78,13 @@ TEST (VoiceModuleLoops, PanLawSplitsThePair)
         EXPECT_EQ (loop.peak (0, 2000) > 1.0e-4f, c.left) << "pan " << c.pan;
         EXPECT_EQ (loop.peak (1, 2000) > 1.0e-4f, c.right) << "pan " << c.pan;
         if (c.left && c.right)
+        {
             for (int i = 0; i < 2000; ++i)
+            {
                 ASSERT_EQ (loop.channels[0][(size_t)i], loop.channels[1][(size_t)i])
                     << "without two planes both sides carry the same signal";
+            }
+        }
     }
 }
 

@@ -21,7 +21,7 @@ class Params;
 // The editor's body: the source and filter panels with their selectors and enable toggles, the
 // global, entangle and modulation panels, the one wave view laid over the shown source's wave
 // area, and the modulation map that slides up from the bottom edge.
-class Main : public juce::Component, public ModulatorParams::ModSelectListener, private juce::Timer
+class Main : public juce::Component, public ModulatorParams::ModSelectListener, public juce::Timer
 {
 public:
     explicit Main (Params& params);

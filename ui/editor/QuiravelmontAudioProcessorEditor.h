@@ -3,7 +3,7 @@
 #include "ui/editor/Footer.h"
 #include "ui/editor/Header.h"
 #include "ui/editor/Main.h"
-#include "ui/editor/ShiftListener.h"
+#include "ui/waveview/ShiftListenerRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,7 +15,9 @@ class Params;
 // The editor window: header, body and footer. It turns its size into the shared UI scale, fits
 // itself into the screen, tells its Shift listeners about the Shift key and tells `Params` whether
 // it is showing. It owns no audio state.
-class QuiravelmontAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class QuiravelmontAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                         public ShiftListenerRegistry,
+                                         private juce::Timer
 {
 public:
     static constexpr int baseWidth = 1035;
@@ -31,9 +33,9 @@ public:
 
     // A listener is registered once; removal during a pass skips it, one added during a pass is
     // first told at the next change.
-    void addShiftListener (ShiftListener* listener);
-    void removeShiftListener (ShiftListener* listener);
-    bool isShiftDown() const { return shiftDown; }
+    void addShiftListener (ShiftListener* listener) override;
+    void removeShiftListener (ShiftListener* listener) override;
+    bool isShiftDown() const override { return shiftDown; }
     void callShiftListeners();
 
     static QuiravelmontAudioProcessorEditor* getEditorFromSafePointer (const juce::Component::SafePointer<juce::Component>& pointer);

@@ -65,6 +65,7 @@ CursorBoxComponent::CursorBoxComponent (Params& paramsToUse, int index)
 
 CursorBoxComponent::~CursorBoxComponent ()
 {
+    shiftRegistration.leave ();
     unregisterParameterCallbacks ();
     stopTimer ();
 }
@@ -526,6 +527,12 @@ void CursorBoxComponent::timerCallback ()
 }
 
 //==============================================================================
+void CursorBoxComponent::parentHierarchyChanged ()
+{
+    if (shiftRegistration.follow (*this, *this))
+        shiftHeld = shiftRegistration.isShiftDown ();
+}
+
 void CursorBoxComponent::shiftChanged (bool shiftDown)
 {
     if (shiftHeld != shiftDown)

@@ -9,7 +9,7 @@
 
 #include "simulation/WaveTables.h"
 #include "ui/editor/MessageThreadRelay.h"
-#include "ui/editor/ShiftListener.h"
+#include "ui/waveview/ShiftListenerRegistry.h"
 #include "ui/waveview/LoadedSample.h"
 
 class Params;
@@ -58,6 +58,7 @@ public:
 
     // Called by the editor that tracks the Shift key, on the message thread.
     void shiftChanged (bool shiftDown) override;
+    void parentHierarchyChanged () override;
 
     // Commits an external drawing on the initial state once it has paused for the commit delay.
     void timerCallback () override;
@@ -144,6 +145,7 @@ private:
     std::array<float, waveSize> waveScratch {};
 
     bool shiftHeld = false;
+    ShiftRegistration shiftRegistration;
 
     float downX = 0.0f, downY = 0.0f;
     float prevPos = 0.0f, prevY = 0.0f;

@@ -28,7 +28,7 @@ CursorComponent::CursorComponent (Params& owner, int source, SampleSlot& slot)
 
 CursorComponent::~CursorComponent ()
 {
-    unregisterFromEditor ();
+    shiftRegistration.leave ();
 }
 
 void CursorComponent::setMode (int newMode, bool fromShift)
@@ -71,45 +71,10 @@ void CursorComponent::shiftChanged (bool isDown)
 
 void CursorComponent::parentHierarchyChanged ()
 {
-    juce::Component* found = nullptr;
-    ShiftListenerRegistry* foundRegistry = nullptr;
-    for (auto* parent = getParentComponent (); parent != nullptr; parent = parent->getParentComponent ())
-        if ((foundRegistry = dynamic_cast<ShiftListenerRegistry*> (parent)) != nullptr)
-        {
-            found = parent;
-            break;
-        }
-
-    if (found == nullptr)
-    {
-        unregisterFromEditor ();
-        return;
-    }
-
-    if (editor.getComponent () != found)
-    {
-        unregisterFromEditor ();
-        editor = found;
-        registry = foundRegistry;
-    }
-
-    if (!shiftRegistered)
-    {
-        registry->addShiftListener (this);
-        // Taken without showing POTENTIAL: a Shift already held when the panel arrives acts only
-        // after it is released and pressed again.
-        shiftDown = registry->isShiftDown ();
-        shiftRegistered = true;
-    }
-}
-
-void CursorComponent::unregisterFromEditor ()
-{
-    if (shiftRegistered && editor != nullptr && registry != nullptr)
-        registry->removeShiftListener (this);
-    shiftRegistered = false;
-    editor = nullptr;
-    registry = nullptr;
+    // Taken without showing POTENTIAL: a Shift already held when the panel arrives acts only after
+    // it is released and pressed again.
+    if (shiftRegistration.follow (*this, *this))
+        shiftDown = shiftRegistration.isShiftDown ();
 }
 
 void CursorComponent::resized ()

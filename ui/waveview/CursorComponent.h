@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/controls/CursorModeRadio.h"
-#include "ui/editor/ShiftListener.h"
+#include "ui/waveview/ShiftListenerRegistry.h"
 #include "ui/waveview/CursorDrawComponent.h"
 #include "ui/waveview/CursorParticlesComponent.h"
 #include "ui/waveview/CursorPotentialsComponent.h"
@@ -11,7 +11,6 @@
 
 class Params;
 class SampleSlot;
-class ShiftListenerRegistry;
 
 // The cursor panel of one source: the cursor-mode radio at the top and the settings of the mode in
 // force at the bottom; the band between them is left to the cursor box and the wave view. It reports
@@ -56,12 +55,9 @@ public:
     CursorWaveComponent wavePanel;
 
 private:
-    void unregisterFromEditor ();
 
     bool shiftDown = false;
-    bool shiftRegistered = false;
-    juce::Component::SafePointer<juce::Component> editor;
-    ShiftListenerRegistry* registry = nullptr;
+    ShiftRegistration shiftRegistration;
 
     JUCE_DECLARE_NON_COPYABLE (CursorComponent)
 };

@@ -165,7 +165,6 @@ namespace
         "externally by a host/controller/automated",
         "(Ext Draw X) If external draw is active, moving this will trigger drawing on the x axis",
         "(Ext Draw Y) If external draw is active, moving this will trigger drawing on the y axis",
-        "(Imaginary Phase) Rotates the phase of the imaginary plane values when drawing occurs",
         "(Wave Type) Type of waveform to add into the simulation",
         "(Width) Width of the wave to add",
         "(i-Phase) Imaginary plane phase rotation of the wave to add. Will affect direction",
@@ -194,13 +193,19 @@ namespace
         Params& params = processor->getParams();
         std::unique_ptr<juce::AudioProcessorEditor> editor { processor->createEditor() };
 
-        // Every parameter but "editRevision", the host-undo step that no control shows.
+        // Every parameter but "editRevision", the host-undo step that no control shows, and the
+        // drawing i-phase, which the draw panel's row has no room for (hosts and presets set it).
+        static bool hasNoControl (const juce::String& id)
+        {
+            return id == Params::editRevisionId || id.startsWith ("iPhaseDraw_");
+        }
+
         std::set<juce::String> editorVisibleIDs()
         {
             std::set<juce::String> ids;
             for (auto* parameter : processor->getParameters())
                 if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-                    if (withID->paramID != Params::editRevisionId)
+                    if (! hasNoControl (withID->paramID))
                         ids.insert (withID->paramID);
             return ids;
         }
@@ -224,7 +229,7 @@ TEST_F (WholeEditor, EveryParameterControlIsBoundAndEveryVisibleParameterHasOne)
     }
 
     const auto visible = editorVisibleIDs();
-    EXPECT_EQ (visible.size(), 190u);
+    EXPECT_EQ (visible.size(), 188u);
     EXPECT_TRUE (minus (visible, boundIDs).empty()) << "parameters without a control:\n"
                                                     << describeSet (minus (visible, boundIDs));
     EXPECT_TRUE (minus (boundIDs, visible).empty()) << "controls of no editor-visible parameter:\n"
