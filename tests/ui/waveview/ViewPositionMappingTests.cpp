@@ -11,8 +11,8 @@
 
 namespace
 {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN ();
-    constexpr float inf = std::numeric_limits<float>::infinity ();
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN ();
+    constexpr float infinity = std::numeric_limits<float>::infinity ();
 
     struct Case
     {
@@ -92,7 +92,9 @@ TEST (ViewPositionMapping, RoundTripsAwayFromTheEnds)
                 EXPECT_NEAR (viewPositionFromIndex (indexPositionFromView (v, s, w), s, w), v, 1e-4f)
                     << "a = " << a << ", s = " << s << ", w = " << w;
                 if (v > 1e-3f && v < 1.0f - 1e-3f && std::abs (w) < 2.0f)
+                {
                     EXPECT_NEAR (indexPositionFromView (v, s, w), a, 2e-3f) << "a = " << a << ", s = " << s << ", w = " << w;
+                }
             }
 }
 
@@ -120,7 +122,7 @@ TEST (ViewPositionMapping, FollowsTheShapingOfTheDrawnWave)
 // A damaged stretch, warp or position must never turn into a NaN index: it counts as 0.
 TEST (ViewPositionMapping, NonFiniteInputsCountAsZero)
 {
-    for (const auto bad : { nan, inf, -inf })
+    for (const auto bad : { notANumber, infinity, -infinity })
     {
         EXPECT_FLOAT_EQ (viewPositionFromIndex (0.3f, bad, 0.0f), 0.3f);
         EXPECT_FLOAT_EQ (viewPositionFromIndex (0.3f, 0.0f, bad), 0.3f);

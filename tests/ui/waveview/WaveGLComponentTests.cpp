@@ -80,7 +80,7 @@ TEST_F (WaveViewPaint, PotentialCountIsClampedToTheList)
     for (int k = 0; k < 24; ++k)
         positions.push_back (10 + 20 * k);
 
-    for (const auto [count, expected] : { std::pair { 99, 24 }, std::pair { 24, 24 }, std::pair { 5, 5 }, std::pair { -3, 0 } })
+    for (const auto& [count, expected] : { std::pair { 99, 24 }, std::pair { 24, 24 }, std::pair { 5, 5 }, std::pair { -3, 0 } })
     {
         placePotentials (positions, count);
         EXPECT_EQ (clusters (markerColumns (60)), expected) << "count " << count;
