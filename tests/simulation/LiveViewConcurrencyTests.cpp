@@ -53,7 +53,7 @@ TEST (LiveViewBuffers, ATableHeldByAReaderIsNeverWrittenAndFramesAreDroppedWhenA
     // A reader keeps the table of frame 1 while many frames follow.
     frames.fill (1);
     ASSERT_TRUE (live.publish (slot, frames.real.data (), frames.imag.data (), frames.values.data ()));
-    const auto held = slot.load ();
+    auto held = slot.load ();
     for (int k = 2; k < 40; ++k)
     {
         frames.fill (k);
@@ -63,10 +63,10 @@ TEST (LiveViewBuffers, ATableHeldByAReaderIsNeverWrittenAndFramesAreDroppedWhenA
     }
     EXPECT_EQ (frameNumber (*held), 1);
 
-    // Readers hold every table but one, and the slot holds that one: the next frame is dropped and
-    // the picture on show stays the last one published.
+    // Readers hold every table (the slot shares the last one): the next frame is dropped and the
+    // picture on show stays the last one published.
     std::vector<Utilities::WFTablesPtr> readers { held };
-    while (readers.size () < LiveViewBuffers::tableCount - 1)
+    while (readers.size () < LiveViewBuffers::tableCount)
     {
         frames.fill (100 + (int)readers.size ());
         ASSERT_TRUE (live.publish (slot, frames.real.data (), frames.imag.data (), frames.values.data ()));
@@ -83,7 +83,8 @@ TEST (LiveViewBuffers, ATableHeldByAReaderIsNeverWrittenAndFramesAreDroppedWhenA
         EXPECT_GE (frameNumber (*table), 1);
 
     // Once a reader lets go, its table takes the next frame.
-    const auto* freed = readers.front ().get ();
+    const auto* freed = held.get ();
+    held.reset ();
     readers.erase (readers.begin ());
     EXPECT_TRUE (live.publish (slot, frames.real.data (), frames.imag.data (), frames.values.data ()));
     EXPECT_EQ (slot.load ().get (), freed);
@@ -118,6 +119,9 @@ TEST (LiveViewConcurrency, ReadersHoldingATableNeverSeeItChange)
 {
     LiveViewBuffers live;
     Utilities::WFTablesSlot slot { live.initialView () };
+    Frames frames;
+    frames.fill (1); // readers find a numbered frame from the start
+    live.publish (slot, frames.real.data (), frames.imag.data (), frames.values.data ());
     std::atomic<bool> stop { false };
     std::atomic<int> torn { 0 }, checked { 0 };
 
@@ -139,9 +143,8 @@ TEST (LiveViewConcurrency, ReadersHoldingATableNeverSeeItChange)
     };
     std::thread readerA (reader), readerB (reader);
 
-    Frames frames;
-    int published = 0;
-    for (int k = 1; k <= 20000 && (k < 2000 || checked.load () < 50); ++k)
+    int published = 1;
+    for (int k = 2; k <= 20000 && (k < 2000 || checked.load () < 50); ++k)
     {
         frames.fill (k);
         if (live.publish (slot, frames.real.data (), frames.imag.data (), frames.values.data ()))

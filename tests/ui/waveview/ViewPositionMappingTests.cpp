@@ -91,9 +91,11 @@ TEST (ViewPositionMapping, RoundTripsAwayFromTheEnds)
                 // view position comes back exactly; elsewhere both directions do.
                 EXPECT_NEAR (viewPositionFromIndex (indexPositionFromView (v, s, w), s, w), v, 1e-4f)
                     << "a = " << a << ", s = " << s << ", w = " << w;
-                if (v > 1e-3f && v < 1.0f - 1e-3f && std::abs (w) < 2.0f)
+                const auto slope = (viewPositionFromIndex (a + 1e-3f, s, w) - viewPositionFromIndex (a - 1e-3f, s, w)) / 2e-3f;
+                if (slope > 0.01f)
                 {
-                    EXPECT_NEAR (indexPositionFromView (v, s, w), a, 2e-3f) << "a = " << a << ", s = " << s << ", w = " << w;
+                    EXPECT_NEAR (indexPositionFromView (v, s, w), a, 1e-4f + 2e-6f / slope)
+                        << "a = " << a << ", s = " << s << ", w = " << w;
                 }
             }
 }
@@ -111,10 +113,14 @@ TEST (ViewPositionMapping, FollowsTheShapingOfTheDrawnWave)
             applyWaveWarp (ramp.data (), w, scratch.data ());
             applyWaveStretch (ramp.data (), s, scratch.data ());
 
+            // The shaping samples its warp at i / 511 and its stretch at i / 512, so where the mapping is
+            // steep (the warp's centre) one point of view position moves the index by many points.
+            auto index = [s, w] (float point) { return indexPositionFromView (point / (float)waveSize, s, w) * (float)waveSize; };
             for (int i = 16; i < waveSize - 16; i += 5)
             {
-                const auto index = indexPositionFromView ((float)i / (float)waveSize, s, w) * (float)waveSize;
-                EXPECT_NEAR (ramp[(size_t)i], index, 2.5f) << "view point " << i << ", s = " << s << ", w = " << w;
+                const auto steepness = std::abs (index ((float)i + 1.0f) - index ((float)i - 1.0f)) * 0.5f;
+                EXPECT_NEAR (ramp[(size_t)i], index ((float)i), 1.5f + 1.5f * steepness)
+                    << "view point " << i << ", s = " << s << ", w = " << w;
             }
         }
 }

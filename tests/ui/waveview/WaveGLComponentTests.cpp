@@ -22,6 +22,7 @@ namespace
             source = std::make_unique<SourceParams> (handles.sources[0], 0);
             view = std::make_unique<WaveGLComponent> (source.get ());
             view->setBounds (0, 0, width, 120);
+            view->setVisible (true);
         }
 
         ~WaveViewPaint () override
@@ -50,7 +51,7 @@ namespace
             for (int x = 0; x < image.getWidth (); ++x)
             {
                 const auto p = image.getPixelAt (x, row);
-                if (p.getAlpha () > 200 && p.getRed () > 200 && p.getGreen () > 100 && p.getGreen () < 180)
+                if (p.getAlpha () > 100 && p.getRed () > 200 && p.getGreen () > 100 && p.getGreen () < 180)
                     columns.push_back (x);
             }
             return columns;
