@@ -83,14 +83,42 @@ namespace
 
         juce::Image capture () const { return captureScreen (window.getScreenBounds ()); }
 
-        // Waits until the render thread has drawn a line, then a little longer so that the painted
-        // overlay has been composited too.
+        // Waits until the render thread has drawn a line and the screen shows it with the painted
+        // overlay (the ring's grey corner): the picture reaches the screen a little after the render.
         bool waitForLine (int64_t linesBefore = 0)
         {
-            const auto drawn = waitFor ([&] { return view->getRenderStats ().linesDrawn > linesBefore; });
-            runMessageLoop (150);
-            return drawn;
+            return waitFor ([&] { return view->getRenderStats ().linesDrawn > linesBefore; })
+                && waitForScreen ([] (const juce::Image& shot) { return showsRing (shot) && linePixels (shot) > 200; });
         }
+
+        // Polls the screen until `shows` holds; the last capture is kept in `lastShot`.
+        bool waitForScreen (const std::function<bool (const juce::Image&)>& shows)
+        {
+            return waitFor (
+                [&]
+                {
+                    lastShot = capture ();
+                    return shows (lastShot);
+                });
+        }
+
+        static bool showsRing (const juce::Image& shot)
+        {
+            return shot.isValid () && colourDistance (shot.getPixelAt (2, 2), juce::Colour (42, 45, 49)) < 20;
+        }
+
+        static int linePixels (const juce::Image& shot)
+        {
+            const auto teal = paletteTeal.withAlpha (1.0f), sand = paletteSand.withAlpha (1.0f);
+            int count = 0;
+            for (int y = 0; y < shot.getHeight (); y += 2)
+                for (int x = 0; x < shot.getWidth (); x += 2)
+                    if (const auto p = shot.getPixelAt (x, y); colourDistance (p, teal) < 40 || colourDistance (p, sand) < 40)
+                        ++count;
+            return count;
+        }
+
+        juce::Image lastShot;
 
         juce::Component window;
         std::unique_ptr<WaveGLComponent> view;
@@ -233,10 +261,13 @@ TEST_F (WaveViewOnScreen, DrawsTheLineInItsTwoColoursAndTheMarkersWhereTheStretc
 
     ViewWindow window (first.get ());
     ASSERT_TRUE (window.waitForLine ()) << "no line drawn; GL program linked: " << window.view->hasLineProgram ();
-    const auto shot = window.capture ();
+    const auto stretch = first->stretch.load (), warp = first->warp.load ();
+    // The painted markers may reach the screen one picture after the line.
+    window.waitForScreen ([&] (const juce::Image& shot)
+        { return markerAt (shot, viewPositionFromIndex (200.0f / waveSize, stretch, warp) * (float)viewWidth); });
+    const auto shot = window.lastShot;
     EXPECT_TRUE (savePng (shot, outputFile ("wave_view_line_and_markers.png")));
 
-    const auto stretch = first->stretch.load (), warp = first->warp.load ();
     ASSERT_NEAR (stretch, 0.588f, 1e-3f);
     std::vector<float> markerColumns;
     for (const auto position : { 64, 200, 330, 420 })
@@ -268,26 +299,23 @@ TEST_F (WaveViewOnScreen, SourceSwitchShowsBlackUntilTheNewSourceHasAFrameAndCom
     ViewWindow window (first.get ());
     ASSERT_TRUE (window.waitForLine ());
     const auto teal = paletteTeal.withAlpha (1.0f), sand = paletteSand.withAlpha (1.0f);
-    const auto before = window.capture ();
-    ASSERT_GT (pixelsNear (before, teal, 40) + pixelsNear (before, sand, 40), 200);
 
-    const auto rendersBefore = window.view->getRenderStats ().renders;
+    // The new source's marker and the old source's line are drawn in the same picture, so once the
+    // marker shows, the line must be gone.
     window.view->setSource (second.get ());
-    waitFor ([&] { return window.view->getRenderStats ().renders > rendersBefore; });
-    runMessageLoop (150);
-    const auto switched = window.capture ();
+    EXPECT_TRUE (waitFor ([&] { return window.view->getRenderedSampleCount () == 0; }));
+    ASSERT_TRUE (window.waitForScreen ([&] (const juce::Image& shot) { return markerAt (shot, 0.5f * (float)viewWidth); }));
+    const auto switched = window.lastShot;
     EXPECT_TRUE (savePng (switched, outputFile ("wave_view_source_without_frame.png")));
     EXPECT_EQ (pixelsNear (switched, teal, 40) + pixelsNear (switched, sand, 40), 0);
-    EXPECT_EQ (window.view->getRenderedSampleCount (), 0);
-    EXPECT_TRUE (markerAt (switched, 0.5f * (float)viewWidth));
+    EXPECT_TRUE (ViewWindow::showsRing (switched));
 
-    // Back to source I: its picture is drawn again within a few polls.
+    // Back to source I: its picture is drawn again within a few polls, without source II's marker.
     const auto linesBefore = window.view->getRenderStats ().linesDrawn;
     window.view->setSource (first.get ());
     ASSERT_TRUE (window.waitForLine (linesBefore));
-    const auto back = window.capture ();
-    EXPECT_GT (pixelsNear (back, teal, 40) + pixelsNear (back, sand, 40), 200);
-    EXPECT_FALSE (markerAt (back, 0.5f * (float)viewWidth));
+    ASSERT_TRUE (window.waitForScreen ([&] (const juce::Image& shot) { return !markerAt (shot, 0.5f * (float)viewWidth); }));
+    EXPECT_GT (pixelsNear (window.lastShot, teal, 40) + pixelsNear (window.lastShot, sand, 40), 200);
 }
 
 TEST_F (WaveViewOnScreen, HidingDropsTheContextAndShowingAgainDrawsTheLastFrame)
