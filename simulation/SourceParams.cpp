@@ -121,6 +121,8 @@ SourceParams::~SourceParams ()
 {
     stopTimer ();
     disconnectParameterCallbacks ();
+    // The live-view tables are handed out from storage of `liveBuffers`, which goes first.
+    liveView.store (nullptr);
 }
 
 //==============================================================================

@@ -88,34 +88,57 @@ namespace Utilities
     PotentialFieldPtr makePotentialField (const PotentialField& source);
 } // namespace Utilities
 
-// The shown voice's live view: two tables of three frames that the voice fills in turn and publishes
-// without handing over ownership, so that publishing a frame never allocates or frees on the audio
-// thread. The writer always fills the table that was not published last; a reader that copies what it
-// needs at once is never disturbed (the writer comes back to the same table two frames later).
+// The shown voice's live view: a few tables of three frames that the voice fills and publishes without
+// handing over ownership, so that publishing a frame never allocates or frees on the audio thread.
+//
+// A reader may keep a table it loaded for as long as it likes. The writer fills only a table that
+// nobody holds (neither the slot nor any reader): each publication wraps its table in a fresh shared
+// pointer whose control block lives in storage reserved for that table, and the table becomes free
+// again only when that block is released, after the last holder let go. When every table is held the
+// frame is dropped rather than written over one that a reader may be copying; the previous frame stays
+// on show and the next one tries again.
 class LiveViewBuffers
 {
 public:
     static constexpr std::size_t frameCount = 3;
+    static constexpr std::size_t tableCount = 4;
 
     LiveViewBuffers ();
+    ~LiveViewBuffers ();
 
     LiveViewBuffers (const LiveViewBuffers&) = delete;
     LiveViewBuffers& operator= (const LiveViewBuffers&) = delete;
 
-    // The table published before any frame was written (all zeros).
-    Utilities::WFTablesPtr initialView () const { return views[0]; }
+    // An all-zero table to show before any frame was written; the owner stores it into the slot once.
+    // Null only when every table is held.
+    Utilities::WFTablesPtr initialView () noexcept;
 
-    // Copies the three frames into the next table, stores it into `slot` and counts the publication.
+    // Copies the three frames into a free table, stores it into `slot` and counts the publication.
     // A null `values` writes an all-zero output frame (a voice that has just loaded its initial wave).
-    void publish (Utilities::WFTablesSlot& slot, const float* real, const float* imag, const float* values) noexcept;
+    // Returns false, publishing and counting nothing, when every table is still held.
+    bool publish (Utilities::WFTablesSlot& slot, const float* real, const float* imag, const float* values) noexcept;
 
     // Number of publications so far; readers compare it with the value they saw last.
     int frameCounter () const noexcept { return counter.load (std::memory_order_acquire); }
 
+    // Frames dropped because every table was held.
+    int droppedFrames () const noexcept { return dropped.load (std::memory_order_relaxed); }
+
+    // Storage for the control block of one table's shared pointer, and whether the table is free.
+    struct Arena
+    {
+        static constexpr std::size_t bytes = 192;
+        alignas (64) std::byte storage[bytes];
+        std::atomic<bool> free { true };
+    };
+
 private:
-    std::array<Utilities::WFTables, 2> buffers;
-    std::array<Utilities::WFTablesPtr, 2> views;
-    // Table 0 is shown before the first frame, so the first frame goes to table 1.
-    std::atomic<int> writeIndex { 1 };
+    int claimFreeTable () noexcept;
+    Utilities::WFTablesPtr share (int table) noexcept;
+
+    std::array<Utilities::WFTables, tableCount> buffers;
+    std::array<Arena, tableCount> arenas;
+    int nextTable = 0; // writer only: where the search for a free table starts
     std::atomic<int> counter { 0 };
+    std::atomic<int> dropped { 0 };
 };

@@ -153,7 +153,7 @@ TEST (LiveViewBuffers, PublishesTheTwoTablesInTurnAndCountsPublications)
     live.publish (slot, real.data (), imag.data (), nullptr);
     const auto second = slot.load ();
     EXPECT_NE (second, published);
-    EXPECT_EQ (second, first);
+    EXPECT_NE (second, first); // still held here, so never written
     EXPECT_EQ (live.frameCounter (), 2);
     EXPECT_EQ (published->frames[0][0], 1.0f);
     EXPECT_EQ (second->frames[0][0], 5.0f);
