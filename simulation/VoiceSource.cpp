@@ -494,42 +494,6 @@ void VoiceSource::runAllSlices () noexcept
         runSlice (slice);
 }
 
-void VoiceSource::advanceSliceClock (int numSamples) noexcept
-{
-    auto remaining = numSamples;
-    int32_t countdown = sliceCountdown;
-    while (true)
-    {
-        const auto segment = std::min (countdown, remaining);
-        if (autoReinit)
-            advanceReinitialisationClock (segment);
-        remaining -= segment;
-        countdown -= segment;
-        if (countdown > 0)
-            break;
-        runSlice (sliceIndex);
-        sliceIndex = (sliceIndex + 1) % numSlices;
-        countdown = std::max (1, samplesPerSlice.get ());
-        if (remaining <= 0)
-            break;
-    }
-    sliceCountdown = countdown;
-}
-
-void VoiceSource::advanceReinitialisationClock (int numSamples) noexcept
-{
-    const float increment = autoReinitIncrement;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        autoReinitPhase += increment;
-        if (autoReinitPhase >= 1.0f)
-        {
-            autoReinitPhase -= 1.0f;
-            autoReinitDue = true;
-        }
-    }
-}
-
 bool VoiceSource::takeNextFrame () noexcept
 {
     applyPendingSettings ();
