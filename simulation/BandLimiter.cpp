@@ -62,18 +62,10 @@ void BandLimiter::process (const float* source, float* destination) noexcept
         return;
     }
 
+    // The frame is real, so half a spectrum holds it: the bins above the cutoff go, the Nyquist bin
+    // (256) included, and the mirrored half follows by symmetry.
     copyWithoutMean (source, real.data (), mean);
-    std::fill (imag.values.begin (), imag.values.end (), 0.0f);
-    fft.forward (real.data (), imag.data ());
-
-    // Both sides of the spectrum above the cutoff go, bin 256 included.
-    const auto firstRemoved = (std::size_t)cutoffBin + 1;
-    const auto lastRemoved = (std::size_t) (waveSize - 1 - cutoffBin);
-    std::fill (real.values.begin () + (std::ptrdiff_t)firstRemoved,
-        real.values.begin () + (std::ptrdiff_t)lastRemoved + 1, 0.0f);
-    std::fill (imag.values.begin () + (std::ptrdiff_t)firstRemoved,
-        imag.values.begin () + (std::ptrdiff_t)lastRemoved + 1, 0.0f);
-
-    fft.inverse (real.data (), imag.data ());
-    std::memcpy (destination, real.data (), sizeof (float) * waveSize);
+    auto* spectrum = fft.forwardReal (real.data ());
+    std::fill (spectrum + 2 * (cutoffBin + 1), spectrum + 2 * (highestHarmonic + 1), 0.0f);
+    fft.inverseReal (destination);
 }

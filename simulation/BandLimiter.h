@@ -23,7 +23,7 @@ public:
 
 private:
     Fft fft { waveSize };
-    WaveFrame real, imag;
+    WaveFrame real;
     int cutoffBin = -1;
     float lastSampleRate = -1.0f;
 };

@@ -13,10 +13,41 @@
 #define VM_LOG Sleef_logf8_u10avx2
 #define VM_POW Sleef_powf8_u10avx2
 #define VM_SINCOS Sleef_sincosf8_u10avx2
+#define VM_ADD _mm256_add_ps
+#define VM_SUB _mm256_sub_ps
+#define VM_DIV _mm256_div_ps
+#define VM_MIN _mm256_min_ps
+#define VM_AND _mm256_and_ps
+#define VM_ANDNOT _mm256_andnot_ps
+#define VM_OR _mm256_or_ps
+#define VM_LESS(x, y) _mm256_cmp_ps (x, y, _CMP_LT_OQ)
+#define VM_ROUND_TO_INT _mm256_cvtps_epi32
+#define VM_INT_TO_FLOAT _mm256_cvtepi32_ps
+#define VM_SCALE_BY_POWER_OF_TWO(v, n) _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (v), _mm256_slli_epi32 (n, 23)))
 #include "simulation/VectorMathKernels.h"
 
 namespace VectorMathWide
 {
+    void fastTanh (const float* in, float* out, int count) noexcept
+    {
+        VectorMathWideKernels::fastTanh (in, out, count);
+    }
+
+    void intensity (const float* re, const float* im, float* out, int count) noexcept
+    {
+        int k = 0;
+        for (; k + 8 <= count; k += 8)
+        {
+            const auto r = _mm256_loadu_ps (re + k), i = _mm256_loadu_ps (im + k);
+            _mm256_storeu_ps (out + k, _mm256_fmadd_ps (r, r, _mm256_mul_ps (i, i)));
+        }
+        for (; k < count; ++k)
+        {
+            const auto r = _mm_set_ss (re[k]), i = _mm_set_ss (im[k]);
+            out[k] = _mm_cvtss_f32 (_mm_fmadd_ss (r, r, _mm_mul_ss (i, i)));
+        }
+    }
+
     void tanh (const float* in, float* out, int count) noexcept
     {
         VectorMathWideKernels::tanh (in, out, count);

@@ -778,7 +778,7 @@ void VoiceSource::shapeStep (int slice) noexcept
                 if (gained)
                     scale (v, preGain);
                 if (mode == (int32_t)ClipMode::softClip)
-                    VectorMath::tanh (v, waveSize);
+                    VectorMath::fastTanh (v, v, waveSize);
                 else
                     applyClipMode (v, mode, isUnipolar, threshold, compressRatio, makeup);
             });
