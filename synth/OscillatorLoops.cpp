@@ -8,6 +8,74 @@ namespace OscillatorLoops
     {
         constexpr float frameLength = (float)waveSize;
 
+        // The per-sample loop with gain, pan and sends fixed; the same operations in the same order as
+        // the ramped loop, so the samples are the same.
+        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
+        void renderSamplesAtRest (VoiceSource& s, float* const outA0, float* const outA1, float* const outB0,
+            float* const outB1, int count, float& phase, float increment, float autoIncrement) noexcept
+        {
+            const float* const frameL = s.currentFrameL ();
+            const float* const frameR = s.currentFrameR ();
+            const float gain = s.smoothGain, pan = s.smoothPan, sendA = s.smoothSendA, sendB = s.smoothSendB;
+            const float leftPan = 1.0f - pan;
+            float p = phase;
+            float level = s.level;
+            float reinitPhase = s.autoReinitPhase;
+            bool reinitDue = s.autoReinitDue;
+
+            for (int i = 0; i < count; ++i)
+            {
+                if constexpr (autoReinit)
+                {
+                    reinitPhase += autoIncrement;
+                    if (reinitPhase >= 1.0f)
+                    {
+                        reinitPhase -= 1.0f;
+                        reinitDue = true;
+                    }
+                }
+
+                const int idx = (int)p;
+                const float t = p - (float)idx;
+                const float a = s.ampEnv.getNextSample () * gain;
+
+                float left = interpolate (frameL, idx, t) * a;
+                if (!std::isfinite (left))
+                    left = 0.0f;
+
+                float right = left;
+                if constexpr (twoPlanes)
+                {
+                    right = interpolate (frameR, idx, t) * a;
+                    if (!std::isfinite (right))
+                        right = 0.0f;
+                }
+
+                const float outL = left * leftPan;
+                const float outR = right * pan;
+                outA0[i] += outL * sendA;
+                outA1[i] += outR * sendA;
+                if constexpr (sendPairB)
+                {
+                    outB0[i] += outL * sendB;
+                    outB1[i] += outR * sendB;
+                }
+
+                if constexpr (shown)
+                    level = 0.9f * level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
+
+                p += increment;
+            }
+
+            phase = p;
+            s.level = level;
+            if constexpr (autoReinit)
+            {
+                s.autoReinitPhase = reinitPhase;
+                s.autoReinitDue = reinitDue;
+            }
+        }
+
         template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
         void renderSamples (
             VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment) noexcept
@@ -22,6 +90,19 @@ namespace OscillatorLoops
             const float gainTarget = s.gain, panTarget = s.pan;
             const float sendATarget = s.sendA, sendBTarget = s.sendB;
             const float autoIncrement = s.autoReinitIncrement;
+
+            // A ramp that leaves its value where it is now does so for the rest of this call (its
+            // target and step hold), so with every ramp at rest the loop below runs on constants.
+            const bool rampsAtRest = ramp (s.smoothGain, gainTarget, s.smoothGainStep) == s.smoothGain
+                && ramp (s.smoothPan, panTarget, s.smoothPanStep) == s.smoothPan
+                && ramp (s.smoothSendA, sendATarget, s.smoothSendAStep) == s.smoothSendA
+                && (!sendPairB || ramp (s.smoothSendB, sendBTarget, s.smoothSendBStep) == s.smoothSendB);
+            if (rampsAtRest)
+            {
+                renderSamplesAtRest<sendPairB, twoPlanes, autoReinit, shown> (s, outA0, outA1, outB0, outB1, count,
+                    phase, increment, autoIncrement);
+                return;
+            }
 
             for (int i = 0; i < count; ++i)
             {
