@@ -1,17 +1,6 @@
 #include "synth/OscillatorLoops.h"
 
-#include "simulation/VectorMath.h"
-
 #include <cmath>
-
-// The 8-wide read-out lives in its own translation unit, compiled for AVX2; it is only called where
-// the vector math found AVX2 and FMA.
-namespace OscillatorLoopsWide
-{
-    void renderAtRest (const float* frameL, const float* frameR, const float* phases, const float* amplitudes,
-        int count, float leftPan, float pan, float sendA, float sendB, float* outA0, float* outA1, float* outB0,
-        float* outB1) noexcept;
-}
 
 namespace OscillatorLoops
 {
@@ -29,41 +18,6 @@ namespace OscillatorLoops
             const float* const frameR = s.currentFrameR ();
             const float gain = s.smoothGain, pan = s.smoothPan, sendA = s.smoothSendA, sendB = s.smoothSendB;
             const float leftPan = 1.0f - pan;
-
-            if constexpr (!shown)
-                if (VectorMath::usesWideCode ())
-                {
-                    // The envelope and the read position run sample by sample; the read-out, panning
-                    // and sends then go eight samples at a time.
-                    constexpr int stretch = 64;
-                    alignas (32) float phases[stretch], amplitudes[stretch];
-                    float p = phase;
-                    for (int done = 0; done < count; done += stretch)
-                    {
-                        const int n = std::min (stretch, count - done);
-                        for (int i = 0; i < n; ++i)
-                        {
-                            if constexpr (autoReinit)
-                            {
-                                s.autoReinitPhase += autoIncrement;
-                                if (s.autoReinitPhase >= 1.0f)
-                                {
-                                    s.autoReinitPhase -= 1.0f;
-                                    s.autoReinitDue = true;
-                                }
-                            }
-                            phases[i] = p;
-                            amplitudes[i] = s.ampEnv.getNextSample () * gain;
-                            p += increment;
-                        }
-                        OscillatorLoopsWide::renderAtRest (frameL, twoPlanes ? frameR : nullptr, phases, amplitudes, n,
-                            leftPan, pan, sendA, sendB, outA0 + done, outA1 + done,
-                            sendPairB ? outB0 + done : nullptr, sendPairB ? outB1 + done : nullptr);
-                    }
-                    phase = p;
-                    return;
-                }
-
             float p = phase;
             float level = s.level;
             float reinitPhase = s.autoReinitPhase;
