@@ -28,9 +28,13 @@ namespace
 
 float frameMean (const float* frame) noexcept
 {
-    float sum = 0.0f;
-    for (int i = 0; i < waveSize; ++i)
-        sum += frame[i];
+    // Eight running sums, one per vector lane, so that the loop vectorises (a single running sum is a
+    // chain of 512 dependent additions); they are combined in a fixed order.
+    float lanes[8] = {};
+    for (int i = 0; i < waveSize; i += 8)
+        for (int j = 0; j < 8; ++j)
+            lanes[j] += frame[i + j];
+    const auto sum = ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
     return sum / (float)waveSize;
 }
 

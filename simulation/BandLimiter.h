@@ -32,5 +32,5 @@ private:
 // magnitude is left in place.
 void removeDC (const float* source, float* destination) noexcept;
 
-// The mean of a 512-point frame, summed in index order.
+// The mean of a 512-point frame, summed in eight interleaved running sums.
 float frameMean (const float* frame) noexcept;
