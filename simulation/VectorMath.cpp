@@ -15,6 +15,7 @@
 #define VM_ADD _mm_add_ps
 #define VM_SUB _mm_sub_ps
 #define VM_DIV _mm_div_ps
+#define VM_MAX _mm_max_ps
 #define VM_MIN _mm_min_ps
 #define VM_AND _mm_and_ps
 #define VM_ANDNOT _mm_andnot_ps

@@ -37,17 +37,23 @@ namespace VM_NAMESPACE
         const auto signBit = VM_SET1 (-0.0f);
         const auto sign = VM_AND (x, signBit);
         // The minimum keeps a NaN (its second operand is returned when either is NaN).
-        const auto a = VM_MIN (VM_SET1 (9.0f), VM_ANDNOT (signBit, x));
+        const auto a = VM_MIN (VM_SET1 (10.0f), VM_ANDNOT (signBit, x)); // tanh rounds to ±1 from 9.01 on
 
-        const auto z = VM_MUL (x, x);
+        // Values too small for the correction term to reach their last bit, and magnitudes too small
+        // to take the large branch, are kept out of the arithmetic: their powers would be subnormal,
+        // which costs a microcode assist per value where subnormals are not flushed.
+        const auto xs = VM_AND (VM_LESS (VM_SET1 (1.0e-12f), a), x);
+        const auto ab = VM_MAX (VM_SET1 (0.625f), a); // keeps a NaN, like the minimum above
+
+        const auto z = VM_MUL (xs, xs);
         auto p = VM_SET1 (-5.70498872745e-3f);
         p = VM_ADD (VM_MUL (p, z), VM_SET1 (2.06390887954e-2f));
         p = VM_SUB (VM_MUL (p, z), VM_SET1 (5.37397155531e-2f));
         p = VM_ADD (VM_MUL (p, z), VM_SET1 (1.33314422036e-1f));
         p = VM_SUB (VM_MUL (p, z), VM_SET1 (3.33332819422e-1f));
-        const auto small = VM_ADD (x, VM_MUL (VM_MUL (x, z), p));
+        const auto small = VM_ADD (x, VM_MUL (VM_MUL (xs, z), p));
 
-        const auto twoA = VM_ADD (a, a);
+        const auto twoA = VM_ADD (ab, ab);
         const auto n = VM_ROUND_TO_INT (VM_MUL (twoA, VM_SET1 (1.44269504088896341f)));
         const auto nf = VM_INT_TO_FLOAT (n);
         auto r = VM_SUB (twoA, VM_MUL (nf, VM_SET1 (0.693359375f)));

@@ -16,6 +16,7 @@
 #define VM_ADD _mm256_add_ps
 #define VM_SUB _mm256_sub_ps
 #define VM_DIV _mm256_div_ps
+#define VM_MAX _mm256_max_ps
 #define VM_MIN _mm256_min_ps
 #define VM_AND _mm256_and_ps
 #define VM_ANDNOT _mm256_andnot_ps

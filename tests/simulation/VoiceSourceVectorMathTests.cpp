@@ -115,3 +115,68 @@ TEST (VoiceSourceVectorMath, SpecialValues)
         EXPECT_EQ (x[2], 1.0f);
     }
 }
+
+// The soft clip's tanh: within 8e-8 of the exact value over the whole range (including the switch
+// between its two formulas at 0.625 and values too small for the correction term), the same bits in
+// both widths, and the special values of the SLEEF tanh.
+TEST (VoiceSourceVectorMath, FastTanhIsWithin8e8AndTheSameInBothWidths)
+{
+    std::vector<float> x = inputs (-20.0f, 20.0f, 400001);
+    for (const float edge : { 0.625f, -0.625f, 1.0e-12f, -1.0e-12f })
+        for (int step = -50; step <= 50; ++step)
+            x.push_back (std::nextafter (edge, edge + (float)step) + (float)step * 1.0e-7f * std::abs (edge));
+    for (const float tiny : { 1.0e-30f, -3.0e-20f, 1.0e-39f, 0.0f, -0.0f })
+        x.push_back (tiny);
+
+    std::vector<float> narrow (x.size ()), wide (x.size ());
+    {
+        const WidthScope scope (false);
+        VectorMath::fastTanh (x.data (), narrow.data (), (int)x.size ());
+    }
+    VectorMath::fastTanh (x.data (), wide.data (), (int)x.size ());
+
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size (); ++i)
+    {
+        worst = std::max (worst, std::abs ((double)narrow[i] - std::tanh ((double)x[i])));
+        ASSERT_EQ (orderedBits (narrow[i]), orderedBits (wide[i])) << x[i];
+        ASSERT_LE (std::abs (narrow[i]), 1.0f) << x[i];
+    }
+    EXPECT_LE (worst, 8.0e-8);
+
+    const float inf = std::numeric_limits<float>::infinity ();
+    std::vector<float> special { inf, -inf, std::numeric_limits<float>::quiet_NaN (), 1.0e30f, -1.0e-30f };
+    for (const bool useWide : { false, true })
+    {
+        const WidthScope scope (useWide);
+        std::vector<float> out (special.size ());
+        VectorMath::fastTanh (special.data (), out.data (), (int)special.size ());
+        EXPECT_EQ (out[0], 1.0f);
+        EXPECT_EQ (out[1], -1.0f);
+        EXPECT_TRUE (std::isnan (out[2]));
+        EXPECT_EQ (out[3], 1.0f);
+        EXPECT_EQ (out[4], -1.0e-30f);
+    }
+}
+
+// Intensity is r² + i² rounded once: exactly the fused multiply-add in the 8-wide code, and at most
+// one unit in the last place from it in the baseline code.
+TEST (VoiceSourceVectorMath, IntensityIsTheFusedSumOfSquares)
+{
+    std::vector<float> re, im;
+    for (int i = 0; i < 1003; ++i)
+    {
+        re.push_back (std::sin (0.37f * (float)i) * std::pow (10.0f, (float)(i % 13 - 6)));
+        im.push_back (std::cos (1.13f * (float)i) * std::pow (10.0f, (float)(i % 7 - 3)));
+    }
+    for (const bool useWide : { false, true })
+    {
+        const WidthScope scope (useWide);
+        std::vector<float> out (re.size ());
+        VectorMath::intensity (re.data (), im.data (), out.data (), (int)re.size ());
+        int64_t worst = 0;
+        for (size_t i = 0; i < re.size (); ++i)
+            worst = std::max (worst, ulpDistance (out[i], std::fma (re[i], re[i], im[i] * im[i])));
+        EXPECT_LE (worst, VectorMath::usesWideCode () ? 0 : 1) << (useWide ? "wide" : "narrow");
+    }
+}
