@@ -16,6 +16,8 @@
 #define VM_SUB _mm_sub_ps
 #define VM_DIV _mm_div_ps
 #define VM_MAX _mm_max_ps
+#define VM_MOVEMASK _mm_movemask_ps
+#define VM_ALL_LANES 0xF
 #define VM_MIN _mm_min_ps
 #define VM_AND _mm_and_ps
 #define VM_ANDNOT _mm_andnot_ps

@@ -17,6 +17,8 @@
 #define VM_SUB _mm256_sub_ps
 #define VM_DIV _mm256_div_ps
 #define VM_MAX _mm256_max_ps
+#define VM_MOVEMASK _mm256_movemask_ps
+#define VM_ALL_LANES 0xFF
 #define VM_MIN _mm256_min_ps
 #define VM_AND _mm256_and_ps
 #define VM_ANDNOT _mm256_andnot_ps
