@@ -1,5 +1,7 @@
 #include "simulation/VectorMath.h"
 
+#include <algorithm>
+
 #define VM_NAMESPACE VectorMathNarrow
 #define VM_WIDTH 4
 #define VM_VECTOR __m128
@@ -32,6 +34,8 @@
 // called after the processor has been asked whether it has both.
 namespace VectorMathWide
 {
+    void clampFinite (float* values, float limit, int count) noexcept;
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept;
     void fastTanh (const float* in, float* out, int count) noexcept;
     void intensity (const float* re, const float* im, float* out, int count) noexcept;
     void tanh (const float* in, float* out, int count) noexcept;
@@ -65,10 +69,42 @@ namespace VectorMathNarrow
             out[k] = (float)(r * r + (double)(im[k] * im[k]));
         }
     }
+
+    void clampFinite (float* values, float limit, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto x = values[i];
+            const auto bounded = std::min (std::max (x, -limit), limit);
+            values[i] = x == x ? bounded : 0.0f;
+        }
+    }
+
+    void rotate (float* __restrict re, float* __restrict im, const float* __restrict c, const float* __restrict s,
+        int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto r = re[i];
+            const auto m = im[i];
+            re[i] = r * c[i] - m * s[i];
+            im[i] = r * s[i] + m * c[i];
+        }
+    }
 } // namespace VectorMathNarrow
 
 namespace VectorMath
 {
+    void clampFinite (float* values, float limit, int count) noexcept
+    {
+        wideCode ? VectorMathWide::clampFinite (values, limit, count) : VectorMathNarrow::clampFinite (values, limit, count);
+    }
+
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept
+    {
+        wideCode ? VectorMathWide::rotate (re, im, c, s, count) : VectorMathNarrow::rotate (re, im, c, s, count);
+    }
+
     void fastTanh (const float* in, float* out, int count) noexcept
     {
         wideCode ? VectorMathWide::fastTanh (in, out, count) : VectorMathNarrow::fastTanh (in, out, count);

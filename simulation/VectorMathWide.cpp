@@ -31,6 +31,45 @@
 
 namespace VectorMathWide
 {
+    // The same operations as the baseline loops (minimum, maximum, products and sums, each rounded on
+    // its own), so the results are the same bits.
+    void clampFinite (float* values, float limit, int count) noexcept
+    {
+        const auto high = _mm256_set1_ps (limit), low = _mm256_set1_ps (-limit);
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const auto x = _mm256_loadu_ps (values + i);
+            const auto bounded = _mm256_min_ps (_mm256_max_ps (x, low), high);
+            _mm256_storeu_ps (values + i, _mm256_and_ps (_mm256_cmp_ps (x, x, _CMP_EQ_OQ), bounded));
+        }
+        for (; i < count; ++i)
+        {
+            const auto x = values[i];
+            const auto bounded = x < -limit ? -limit : (limit < x ? limit : x);
+            values[i] = x == x ? bounded : 0.0f;
+        }
+    }
+
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const auto r = _mm256_loadu_ps (re + i), m = _mm256_loadu_ps (im + i);
+            const auto cv = _mm256_loadu_ps (c + i), sv = _mm256_loadu_ps (s + i);
+            _mm256_storeu_ps (re + i, _mm256_sub_ps (_mm256_mul_ps (r, cv), _mm256_mul_ps (m, sv)));
+            _mm256_storeu_ps (im + i, _mm256_add_ps (_mm256_mul_ps (r, sv), _mm256_mul_ps (m, cv)));
+        }
+        for (; i < count; ++i)
+        {
+            const auto r = re[i];
+            const auto m = im[i];
+            re[i] = r * c[i] - m * s[i];
+            im[i] = r * s[i] + m * c[i];
+        }
+    }
+
     void fastTanh (const float* in, float* out, int count) noexcept
     {
         VectorMathWideKernels::fastTanh (in, out, count);

@@ -56,27 +56,15 @@ namespace
     }
 
     // Multiplies every point of the wave by cos φ + i sin φ.
-    void rotate (
-        float* __restrict real, float* __restrict imag, const float* __restrict c, const float* __restrict s) noexcept
+    void rotate (float* real, float* imag, const float* c, const float* s) noexcept
     {
-        for (int i = 0; i < waveSize; ++i)
-        {
-            const auto r = real[i];
-            const auto m = imag[i];
-            real[i] = r * c[i] - m * s[i];
-            imag[i] = r * s[i] + m * c[i];
-        }
+        VectorMath::rotate (real, imag, c, s, waveSize);
     }
 
     // Clamps to ±limit, with a non-finite value (NaN) becoming 0.
     void clampFinite (float* values, float limit) noexcept
     {
-        for (int i = 0; i < waveSize; ++i)
-        {
-            const auto x = values[i];
-            const auto bounded = std::min (std::max (x, -limit), limit);
-            values[i] = x == x ? bounded : 0.0f;
-        }
+        VectorMath::clampFinite (values, limit, waveSize);
     }
 } // namespace
 

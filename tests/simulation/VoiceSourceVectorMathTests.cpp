@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -178,5 +180,40 @@ TEST (VoiceSourceVectorMath, IntensityIsTheFusedSumOfSquares)
         for (size_t i = 0; i < re.size (); ++i)
             worst = std::max (worst, ulpDistance (out[i], std::fma (re[i], re[i], im[i] * im[i])));
         EXPECT_LE (worst, VectorMath::usesWideCode () ? 0 : 1) << (useWide ? "wide" : "narrow");
+    }
+}
+
+// The simulation's clamp and rotation give the same bits in both widths (the wave they change is
+// the state the next slices work on), with a tail and non-finite values among the inputs.
+TEST (VoiceSourceVectorMath, ClampAndRotateAreTheSameInBothWidths)
+{
+    const int count = 515;
+    std::vector<float> re ((size_t)count), im ((size_t)count), c ((size_t)count), s ((size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        re[(size_t)i] = std::sin (0.7f * (float)i) * std::pow (10.0f, (float)(i % 23 - 11));
+        im[(size_t)i] = std::cos (0.3f * (float)i) * 3.0f;
+        c[(size_t)i] = std::cos (0.01f * (float)i);
+        s[(size_t)i] = std::sin (0.01f * (float)i);
+    }
+    re[5] = std::numeric_limits<float>::quiet_NaN ();
+    re[513] = std::numeric_limits<float>::infinity ();
+    im[514] = -std::numeric_limits<float>::infinity ();
+
+    std::array<std::vector<float>, 2> clamped { re, re }, rotatedRe { re, re }, rotatedIm { im, im };
+    for (const bool wide : { false, true })
+    {
+        const WidthScope scope (wide);
+        VectorMath::clampFinite (clamped[wide].data (), 1.0e9f, count);
+        VectorMath::rotate (rotatedRe[wide].data (), rotatedIm[wide].data (), c.data (), s.data (), count);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = re[(size_t)i];
+        const auto expected = x != x ? 0.0f : std::min (std::max (x, -1.0e9f), 1.0e9f);
+        ASSERT_EQ (orderedBits (clamped[0][(size_t)i]), orderedBits (expected)) << i;
+        ASSERT_EQ (orderedBits (clamped[1][(size_t)i]), orderedBits (expected)) << i;
+        ASSERT_EQ (ulpDistance (rotatedRe[0][(size_t)i], rotatedRe[1][(size_t)i]), 0) << i;
+        ASSERT_EQ (ulpDistance (rotatedIm[0][(size_t)i], rotatedIm[1][(size_t)i]), 0) << i;
     }
 }
