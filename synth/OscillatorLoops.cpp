@@ -23,48 +23,58 @@ namespace OscillatorLoops
             float reinitPhase = s.autoReinitPhase;
             bool reinitDue = s.autoReinitDue;
 
-            for (int i = 0; i < count; ++i)
+            // The envelope runs first, over a stretch of samples into a local array: the loop that
+            // reads the frame then stores nothing but the sends.
+            constexpr int stretch = 128;
+            float amplitudes[stretch];
+            for (int start = 0; start < count; start += stretch)
             {
-                if constexpr (autoReinit)
+                const int n = std::min (stretch, count - start);
+                for (int i = 0; i < n; ++i)
+                    amplitudes[i] = s.ampEnv.getNextSample () * gain;
+                for (int i = start; i < start + n; ++i)
                 {
-                    reinitPhase += autoIncrement;
-                    if (reinitPhase >= 1.0f)
+                    if constexpr (autoReinit)
                     {
-                        reinitPhase -= 1.0f;
-                        reinitDue = true;
+                        reinitPhase += autoIncrement;
+                        if (reinitPhase >= 1.0f)
+                        {
+                            reinitPhase -= 1.0f;
+                            reinitDue = true;
+                        }
                     }
+
+                    const int idx = (int)p;
+                    const float t = p - (float)idx;
+                    const float a = amplitudes[i - start];
+
+                    float left = interpolate (frameL, idx, t) * a;
+                    if (!std::isfinite (left))
+                        left = 0.0f;
+
+                    float right = left;
+                    if constexpr (twoPlanes)
+                    {
+                        right = interpolate (frameR, idx, t) * a;
+                        if (!std::isfinite (right))
+                            right = 0.0f;
+                    }
+
+                    const float outL = left * leftPan;
+                    const float outR = right * pan;
+                    outA0[i] += outL * sendA;
+                    outA1[i] += outR * sendA;
+                    if constexpr (sendPairB)
+                    {
+                        outB0[i] += outL * sendB;
+                        outB1[i] += outR * sendB;
+                    }
+
+                    if constexpr (shown)
+                        level = 0.9f * level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
+
+                    p += increment;
                 }
-
-                const int idx = (int)p;
-                const float t = p - (float)idx;
-                const float a = s.ampEnv.getNextSample () * gain;
-
-                float left = interpolate (frameL, idx, t) * a;
-                if (!std::isfinite (left))
-                    left = 0.0f;
-
-                float right = left;
-                if constexpr (twoPlanes)
-                {
-                    right = interpolate (frameR, idx, t) * a;
-                    if (!std::isfinite (right))
-                        right = 0.0f;
-                }
-
-                const float outL = left * leftPan;
-                const float outR = right * pan;
-                outA0[i] += outL * sendA;
-                outA1[i] += outR * sendA;
-                if constexpr (sendPairB)
-                {
-                    outB0[i] += outL * sendB;
-                    outB1[i] += outR * sendB;
-                }
-
-                if constexpr (shown)
-                    level = 0.9f * level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
-
-                p += increment;
             }
 
             phase = p;
