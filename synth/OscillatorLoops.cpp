@@ -86,9 +86,20 @@ namespace OscillatorLoops
             }
         }
 
+        // A ramp that leaves its value where it is now does so for as long as its target and step hold.
+        template <bool sendPairB> bool rampsAtRest (const VoiceSource& s) noexcept
+        {
+            return ramp (s.smoothGain, s.gain, s.smoothGainStep) == s.smoothGain
+                && ramp (s.smoothPan, s.pan, s.smoothPanStep) == s.smoothPan
+                && ramp (s.smoothSendA, s.sendA, s.smoothSendAStep) == s.smoothSendA
+                && (!sendPairB || ramp (s.smoothSendB, s.sendB, s.smoothSendBStep) == s.smoothSendB);
+        }
+
+        // With every ramp at rest (as found at the start of the render call) the samples are rendered
+        // on constants; a target moved by another thread during the call is taken up at the next one.
         template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
-        void renderSamples (
-            VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment) noexcept
+        void renderSamples (VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment,
+            bool rampsAtRest) noexcept
         {
             const float* frameL = s.currentFrameL ();
             const float* frameR = s.currentFrameR ();
@@ -101,12 +112,6 @@ namespace OscillatorLoops
             const float sendATarget = s.sendA, sendBTarget = s.sendB;
             const float autoIncrement = s.autoReinitIncrement;
 
-            // A ramp that leaves its value where it is now does so for the rest of this call (its
-            // target and step hold), so with every ramp at rest the loop below runs on constants.
-            const bool rampsAtRest = ramp (s.smoothGain, gainTarget, s.smoothGainStep) == s.smoothGain
-                && ramp (s.smoothPan, panTarget, s.smoothPanStep) == s.smoothPan
-                && ramp (s.smoothSendA, sendATarget, s.smoothSendAStep) == s.smoothSendA
-                && (!sendPairB || ramp (s.smoothSendB, sendBTarget, s.smoothSendBStep) == s.smoothSendB);
             if (rampsAtRest)
             {
                 renderSamplesAtRest<sendPairB, twoPlanes, autoReinit, shown> (s, outA0, outA1, outB0, outB1, count,
@@ -184,6 +189,7 @@ namespace OscillatorLoops
         {
             int remaining = numSamples;
             int offset = 0;
+            const bool atRest = rampsAtRest<sendPairB> (s);
 
             while (remaining > 0)
             {
@@ -209,7 +215,7 @@ namespace OscillatorLoops
                             run = std::max (1, (int)samplesToWrap);
                     }
 
-                    renderSamples<sendPairB, twoPlanes, autoReinit, shown> (s, sends, offset, run, phase, increment);
+                    renderSamples<sendPairB, twoPlanes, autoReinit, shown> (s, sends, offset, run, phase, increment, atRest);
                     left -= run;
                     offset += run;
                 }
