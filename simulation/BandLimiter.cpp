@@ -28,9 +28,13 @@ namespace
 
 float frameMean (const float* frame) noexcept
 {
-    float sum = 0.0f;
-    for (int i = 0; i < waveSize; ++i)
-        sum += frame[i];
+    // Eight running sums, one per vector lane, so that the loop vectorises (a single running sum is a
+    // chain of 512 dependent additions); they are combined in a fixed order.
+    float lanes[8] = {};
+    for (int i = 0; i < waveSize; i += 8)
+        for (int j = 0; j < 8; ++j)
+            lanes[j] += frame[i + j];
+    const auto sum = ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
     return sum / (float)waveSize;
 }
 
@@ -62,18 +66,10 @@ void BandLimiter::process (const float* source, float* destination) noexcept
         return;
     }
 
+    // The frame is real, so half a spectrum holds it: the bins above the cutoff go, the Nyquist bin
+    // (256) included, and the mirrored half follows by symmetry.
     copyWithoutMean (source, real.data (), mean);
-    std::fill (imag.values.begin (), imag.values.end (), 0.0f);
-    fft.forward (real.data (), imag.data ());
-
-    // Both sides of the spectrum above the cutoff go, bin 256 included.
-    const auto firstRemoved = (std::size_t)cutoffBin + 1;
-    const auto lastRemoved = (std::size_t) (waveSize - 1 - cutoffBin);
-    std::fill (real.values.begin () + (std::ptrdiff_t)firstRemoved,
-        real.values.begin () + (std::ptrdiff_t)lastRemoved + 1, 0.0f);
-    std::fill (imag.values.begin () + (std::ptrdiff_t)firstRemoved,
-        imag.values.begin () + (std::ptrdiff_t)lastRemoved + 1, 0.0f);
-
-    fft.inverse (real.data (), imag.data ());
-    std::memcpy (destination, real.data (), sizeof (float) * waveSize);
+    auto* spectrum = fft.forwardReal (real.data ());
+    std::fill (spectrum + 2 * (cutoffBin + 1), spectrum + 2 * (highestHarmonic + 1), 0.0f);
+    fft.inverseReal (destination);
 }

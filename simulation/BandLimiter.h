@@ -23,7 +23,7 @@ public:
 
 private:
     Fft fft { waveSize };
-    WaveFrame real, imag;
+    WaveFrame real;
     int cutoffBin = -1;
     float lastSampleRate = -1.0f;
 };
@@ -32,5 +32,5 @@ private:
 // magnitude is left in place.
 void removeDC (const float* source, float* destination) noexcept;
 
-// The mean of a 512-point frame, summed in index order.
+// The mean of a 512-point frame, summed in eight interleaved running sums.
 float frameMean (const float* frame) noexcept;

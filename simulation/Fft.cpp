@@ -32,6 +32,8 @@ struct Fft::Plans
 {
     fftwf_plan forwardPlan = nullptr;
     fftwf_plan backwardPlan = nullptr;
+    fftwf_plan realForwardPlan = nullptr;
+    fftwf_plan realBackwardPlan = nullptr;
 };
 
 void Fft::AlignedDelete::operator() (float* p) const noexcept
@@ -61,7 +63,12 @@ Fft::Fft (int size)
         auto* out = reinterpret_cast<fftwf_complex*> (planningOut.get ());
         entry.forwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
         entry.backwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
+        // The real pair runs from the work buffer into the result buffer and back from the result
+        // buffer into the work buffer, always out of place.
+        entry.realForwardPlan = fftwf_plan_dft_r2c_1d (n, planningIn.get (), out, FFTW_ESTIMATE);
+        entry.realBackwardPlan = fftwf_plan_dft_c2r_1d (n, out, planningIn.get (), FFTW_ESTIMATE);
         jassert (entry.forwardPlan != nullptr && entry.backwardPlan != nullptr);
+        jassert (entry.realForwardPlan != nullptr && entry.realBackwardPlan != nullptr);
     }
     plans = &entry;
 }
@@ -111,4 +118,20 @@ void Fft::inverse (const float* inReal, const float* inImag, float* outReal, flo
     fftwf_execute_dft (plans->backwardPlan, reinterpret_cast<fftwf_complex*> (work.get ()),
                        reinterpret_cast<fftwf_complex*> (result.get ()));
     deinterleave (result.get (), outReal, outImag, n, 1.0f / (float)n);
+}
+
+float* Fft::forwardReal (const float* in) noexcept
+{
+    std::memcpy (work.get (), in, sizeof (float) * (std::size_t)n);
+    fftwf_execute_dft_r2c (plans->realForwardPlan, work.get (), reinterpret_cast<fftwf_complex*> (result.get ()));
+    return result.get ();
+}
+
+void Fft::inverseReal (float* out) noexcept
+{
+    fftwf_execute_dft_c2r (plans->realBackwardPlan, reinterpret_cast<fftwf_complex*> (result.get ()), work.get ());
+    const auto scale = 1.0f / (float)n;
+    const auto* values = work.get ();
+    for (int i = 0; i < n; ++i)
+        out[i] = values[i] * scale;
 }

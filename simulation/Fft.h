@@ -35,6 +35,14 @@ public:
     void forward (float* real, float* imag) noexcept { forward (real, imag, real, imag); }
     void inverse (float* real, float* imag) noexcept { inverse (real, imag, real, imag); }
 
+    // Transforms of a real signal, at about half the cost of a complex one. `forwardReal` writes the
+    // `size()/2 + 1` bins of `size()` real values into the object's spectrum buffer, interleaved (re,
+    // im), and returns it; `inverseReal` turns that buffer (as left or changed by the caller, and taken
+    // to be the first half of a Hermitian spectrum) back into `size()` real values, carrying the 1/N.
+    // The inverse uses up the buffer's contents.
+    float* forwardReal (const float* in) noexcept;
+    void inverseReal (float* out) noexcept;
+
 private:
     struct Plans;
     struct AlignedDelete

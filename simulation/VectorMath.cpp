@@ -1,5 +1,7 @@
 #include "simulation/VectorMath.h"
 
+#include <algorithm>
+
 #define VM_NAMESPACE VectorMathNarrow
 #define VM_WIDTH 4
 #define VM_VECTOR __m128
@@ -12,12 +14,30 @@
 #define VM_LOG Sleef_logf4_u10
 #define VM_POW Sleef_powf4_u10
 #define VM_SINCOS Sleef_sincosf4_u10
+#define VM_ADD _mm_add_ps
+#define VM_SUB _mm_sub_ps
+#define VM_DIV _mm_div_ps
+#define VM_MAX _mm_max_ps
+#define VM_MOVEMASK _mm_movemask_ps
+#define VM_ALL_LANES 0xF
+#define VM_MIN _mm_min_ps
+#define VM_AND _mm_and_ps
+#define VM_ANDNOT _mm_andnot_ps
+#define VM_OR _mm_or_ps
+#define VM_LESS _mm_cmplt_ps
+#define VM_ROUND_TO_INT _mm_cvtps_epi32
+#define VM_INT_TO_FLOAT _mm_cvtepi32_ps
+#define VM_SCALE_BY_POWER_OF_TWO(v, n) _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (v), _mm_slli_epi32 (n, 23)))
 #include "simulation/VectorMathKernels.h"
 
 // The 8-wide variants live in their own translation unit, compiled for AVX2 and FMA; they are only
 // called after the processor has been asked whether it has both.
 namespace VectorMathWide
 {
+    void clampFinite (float* values, float limit, int count) noexcept;
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept;
+    void fastTanh (const float* in, float* out, int count) noexcept;
+    void intensity (const float* re, const float* im, float* out, int count) noexcept;
     void tanh (const float* in, float* out, int count) noexcept;
     void exp (const float* in, float* out, int count) noexcept;
     void log (const float* in, float* out, int count) noexcept;
@@ -37,8 +57,64 @@ namespace
     bool wideCode = wideCodeAvailable;
 } // namespace
 
+namespace VectorMathNarrow
+{
+    // r² + i² with one rounding of the sum, as a fused multiply-add gives it: the square of a float is
+    // exact in double precision. Without FMA hardware, the library's fmaf is a function call per value.
+    void intensity (const float* re, const float* im, float* out, int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const auto r = (double)re[k];
+            out[k] = (float)(r * r + (double)(im[k] * im[k]));
+        }
+    }
+
+    void clampFinite (float* values, float limit, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto x = values[i];
+            const auto bounded = std::min (std::max (x, -limit), limit);
+            values[i] = x == x ? bounded : 0.0f;
+        }
+    }
+
+    void rotate (float* __restrict re, float* __restrict im, const float* __restrict c, const float* __restrict s,
+        int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto r = re[i];
+            const auto m = im[i];
+            re[i] = r * c[i] - m * s[i];
+            im[i] = r * s[i] + m * c[i];
+        }
+    }
+} // namespace VectorMathNarrow
+
 namespace VectorMath
 {
+    void clampFinite (float* values, float limit, int count) noexcept
+    {
+        wideCode ? VectorMathWide::clampFinite (values, limit, count) : VectorMathNarrow::clampFinite (values, limit, count);
+    }
+
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept
+    {
+        wideCode ? VectorMathWide::rotate (re, im, c, s, count) : VectorMathNarrow::rotate (re, im, c, s, count);
+    }
+
+    void fastTanh (const float* in, float* out, int count) noexcept
+    {
+        wideCode ? VectorMathWide::fastTanh (in, out, count) : VectorMathNarrow::fastTanh (in, out, count);
+    }
+
+    void intensity (const float* re, const float* im, float* out, int count) noexcept
+    {
+        wideCode ? VectorMathWide::intensity (re, im, out, count) : VectorMathNarrow::intensity (re, im, out, count);
+    }
+
     void tanh (const float* in, float* out, int count) noexcept
     {
         wideCode ? VectorMathWide::tanh (in, out, count) : VectorMathNarrow::tanh (in, out, count);

@@ -6,6 +6,15 @@
 namespace VectorMath
 {
     void tanh (const float* in, float* out, int count) noexcept;
+    // tanh within 8e-8 absolute (about -140 dB of a full-scale frame), at a fraction of the cost; the
+    // same bits on both widths.
+    void fastTanh (const float* in, float* out, int count) noexcept;
+    // Clamps every value to ±limit, a NaN becoming 0.
+    void clampFinite (float* values, float limit, int count) noexcept;
+    // Multiplies every point of a split complex array by cos φ + i sin φ: re c - im s, re s + im c.
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept;
+    // out[i] = re[i]² + im[i]², rounded once (a fused multiply-add of re² onto the rounded im²).
+    void intensity (const float* re, const float* im, float* out, int count) noexcept;
     void exp (const float* in, float* out, int count) noexcept;
     void log (const float* in, float* out, int count) noexcept;
     // out[i] = in[i] ^ exponent.

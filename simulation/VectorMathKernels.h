@@ -29,6 +29,70 @@ namespace VM_NAMESPACE
         unary (in, out, count, [] (VM_VECTOR x) { return VM_TANH (x); });
     }
 
+    // tanh within 8e-8 absolute: an odd polynomial below 0.625 in magnitude, 1 - 2 / (e^(2|x|) + 1)
+    // with the sign of x above, the exponential by range reduction and a polynomial. Written in plain
+    // multiplies and adds (this file is compiled without contraction), so both widths give the same bits.
+    // The two formulas of the soft clip's tanh, for magnitudes a = min (|x|, 10).
+    inline VM_VECTOR tanhSmall (VM_VECTOR x, VM_VECTOR a) noexcept
+    {
+        // Values too small for the correction term to reach their last bit are kept out of the
+        // arithmetic: their powers would be subnormal, which costs a microcode assist per value where
+        // subnormals are not flushed.
+        const auto xs = VM_AND (VM_LESS (VM_SET1 (1.0e-12f), a), x);
+        const auto z = VM_MUL (xs, xs);
+        auto p = VM_SET1 (-5.70498872745e-3f);
+        p = VM_ADD (VM_MUL (p, z), VM_SET1 (2.06390887954e-2f));
+        p = VM_SUB (VM_MUL (p, z), VM_SET1 (5.37397155531e-2f));
+        p = VM_ADD (VM_MUL (p, z), VM_SET1 (1.33314422036e-1f));
+        p = VM_SUB (VM_MUL (p, z), VM_SET1 (3.33332819422e-1f));
+        return VM_ADD (x, VM_MUL (VM_MUL (xs, z), p));
+    }
+
+    inline VM_VECTOR tanhLarge (VM_VECTOR sign, VM_VECTOR a) noexcept
+    {
+        // Below 0.625 this formula is not used; its arithmetic is kept away from subnormals there too.
+        const auto ab = VM_MAX (VM_SET1 (0.625f), a); // keeps a NaN, like the minimum that made a
+        const auto twoA = VM_ADD (ab, ab);
+        const auto n = VM_ROUND_TO_INT (VM_MUL (twoA, VM_SET1 (1.44269504088896341f)));
+        const auto nf = VM_INT_TO_FLOAT (n);
+        auto r = VM_SUB (twoA, VM_MUL (nf, VM_SET1 (0.693359375f)));
+        r = VM_SUB (r, VM_MUL (nf, VM_SET1 (-2.12194440e-4f)));
+        auto e = VM_SET1 (1.9875691500e-4f);
+        e = VM_ADD (VM_MUL (e, r), VM_SET1 (1.3981999507e-3f));
+        e = VM_ADD (VM_MUL (e, r), VM_SET1 (8.3334519073e-3f));
+        e = VM_ADD (VM_MUL (e, r), VM_SET1 (4.1665795894e-2f));
+        e = VM_ADD (VM_MUL (e, r), VM_SET1 (1.6666665459e-1f));
+        e = VM_ADD (VM_MUL (e, r), VM_SET1 (5.0000001201e-1f));
+        e = VM_ADD (VM_ADD (VM_MUL (e, VM_MUL (r, r)), r), VM_SET1 (1.0f));
+        e = VM_SCALE_BY_POWER_OF_TWO (e, n);
+        return VM_OR (VM_SUB (VM_SET1 (1.0f), VM_DIV (VM_SET1 (2.0f), VM_ADD (e, VM_SET1 (1.0f)))), sign);
+    }
+
+    // tanh within 8e-8 absolute: an odd polynomial below 0.625 in magnitude, 1 - 2 / (e^(2|x|) + 1)
+    // with the sign of x above, the exponential by range reduction and a polynomial. Written in plain
+    // multiplies and adds (this file is compiled without contraction), so both widths give the same bits.
+    // A vector whose values all take one formula computes that one alone.
+    inline VM_VECTOR fastTanhOf (VM_VECTOR x) noexcept
+    {
+        const auto signBit = VM_SET1 (-0.0f);
+        const auto sign = VM_AND (x, signBit);
+        // The minimum keeps a NaN (its second operand is returned when either is NaN); tanh rounds to
+        // ±1 from 9.01 on.
+        const auto a = VM_MIN (VM_SET1 (10.0f), VM_ANDNOT (signBit, x));
+        const auto useSmall = VM_LESS (a, VM_SET1 (0.625f));
+        const int smallLanes = VM_MOVEMASK (useSmall);
+        if (smallLanes == VM_ALL_LANES)
+            return tanhSmall (x, a);
+        if (smallLanes == 0)
+            return tanhLarge (sign, a);
+        return VM_OR (VM_AND (useSmall, tanhSmall (x, a)), VM_ANDNOT (useSmall, tanhLarge (sign, a)));
+    }
+
+    inline void fastTanh (const float* in, float* out, int count) noexcept
+    {
+        unary (in, out, count, [] (VM_VECTOR x) { return fastTanhOf (x); });
+    }
+
     inline void exp (const float* in, float* out, int count) noexcept
     {
         unary (in, out, count, [] (VM_VECTOR x) { return VM_EXP (x); });

@@ -56,27 +56,15 @@ namespace
     }
 
     // Multiplies every point of the wave by cos φ + i sin φ.
-    void rotate (
-        float* __restrict real, float* __restrict imag, const float* __restrict c, const float* __restrict s) noexcept
+    void rotate (float* real, float* imag, const float* c, const float* s) noexcept
     {
-        for (int i = 0; i < waveSize; ++i)
-        {
-            const auto r = real[i];
-            const auto m = imag[i];
-            real[i] = r * c[i] - m * s[i];
-            imag[i] = r * s[i] + m * c[i];
-        }
+        VectorMath::rotate (real, imag, c, s, waveSize);
     }
 
     // Clamps to ±limit, with a non-finite value (NaN) becoming 0.
     void clampFinite (float* values, float limit) noexcept
     {
-        for (int i = 0; i < waveSize; ++i)
-        {
-            const auto x = values[i];
-            const auto bounded = std::min (std::max (x, -limit), limit);
-            values[i] = x == x ? bounded : 0.0f;
-        }
+        VectorMath::clampFinite (values, limit, waveSize);
     }
 } // namespace
 
@@ -494,42 +482,6 @@ void VoiceSource::runAllSlices () noexcept
         runSlice (slice);
 }
 
-void VoiceSource::advanceSliceClock (int numSamples) noexcept
-{
-    auto remaining = numSamples;
-    int32_t countdown = sliceCountdown;
-    while (true)
-    {
-        const auto segment = std::min (countdown, remaining);
-        if (autoReinit)
-            advanceReinitialisationClock (segment);
-        remaining -= segment;
-        countdown -= segment;
-        if (countdown > 0)
-            break;
-        runSlice (sliceIndex);
-        sliceIndex = (sliceIndex + 1) % numSlices;
-        countdown = std::max (1, samplesPerSlice.get ());
-        if (remaining <= 0)
-            break;
-    }
-    sliceCountdown = countdown;
-}
-
-void VoiceSource::advanceReinitialisationClock (int numSamples) noexcept
-{
-    const float increment = autoReinitIncrement;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        autoReinitPhase += increment;
-        if (autoReinitPhase >= 1.0f)
-        {
-            autoReinitPhase -= 1.0f;
-            autoReinitDue = true;
-        }
-    }
-}
-
 bool VoiceSource::takeNextFrame () noexcept
 {
     applyPendingSettings ();
@@ -814,7 +766,7 @@ void VoiceSource::shapeStep (int slice) noexcept
                 if (gained)
                     scale (v, preGain);
                 if (mode == (int32_t)ClipMode::softClip)
-                    VectorMath::tanh (v, waveSize);
+                    VectorMath::fastTanh (v, v, waveSize);
                 else
                     applyClipMode (v, mode, isUnipolar, threshold, compressRatio, makeup);
             });

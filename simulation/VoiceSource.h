@@ -102,12 +102,10 @@ public:
     void handOverEdit (int32_t mode) noexcept;
 
     //==========================================================================
-    // Simulation: one slice 0..19 (other values do nothing), all twenty in order, or the clocks of the
-    // render loops run over a number of samples without rendering them: one slice each time
-    // `samplesPerSlice` samples have passed, and the automatic re-initialisation clock when it is on.
+    // Simulation: one slice 0..19 (other values do nothing), or all twenty in order. The render loops
+    // run one slice each time `samplesPerSlice` samples have passed.
     void runSlice (int slice) noexcept;
     void runAllSlices () noexcept;
-    void advanceSliceClock (int numSamples) noexcept;
 
     // Called after every slice with the slice number, for programs that record the engine's work (the
     // frame dump, tests); none by default.
@@ -260,7 +258,6 @@ private:
     void loadWave (const Utilities::WFTables* table) noexcept;
     void publishLiveView (const float* values) noexcept;
     void updateSliceClock () noexcept;
-    void advanceReinitialisationClock (int numSamples) noexcept;
     static bool isTouched (float editReal) noexcept;
 
     // The slices.

@@ -1,5 +1,7 @@
 #include "simulation/WaveShaping.h"
 
+#include "simulation/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -231,7 +233,7 @@ void combineValues (float* out, const float* real, const float* imag, int32_t co
     switch ((CombinedMode)combinedMode)
     {
     case CombinedMode::intensity:
-        combineEach (out, real, imag, [] (float r, float i) { return std::fma (r, r, i * i); });
+        VectorMath::intensity (real, imag, out, waveSize);
         break;
     case CombinedMode::difference:
         combineEach (out, real, imag, [] (float r, float i) { return r - i; });

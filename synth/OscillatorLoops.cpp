@@ -8,9 +8,98 @@ namespace OscillatorLoops
     {
         constexpr float frameLength = (float)waveSize;
 
+        // The per-sample loop with gain, pan and sends fixed; the same operations in the same order as
+        // the ramped loop, so the samples are the same.
         template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
-        void renderSamples (
-            VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment) noexcept
+        void renderSamplesAtRest (VoiceSource& s, float* const outA0, float* const outA1, float* const outB0,
+            float* const outB1, int count, float& phase, float increment, float autoIncrement) noexcept
+        {
+            const float* const frameL = s.currentFrameL ();
+            const float* const frameR = s.currentFrameR ();
+            const float gain = s.smoothGain, pan = s.smoothPan, sendA = s.smoothSendA, sendB = s.smoothSendB;
+            const float leftPan = 1.0f - pan;
+            float p = phase;
+            float level = s.level;
+            float reinitPhase = s.autoReinitPhase;
+            bool reinitDue = s.autoReinitDue;
+
+            // The envelope runs first, over a stretch of samples into a local array: the loop that
+            // reads the frame then stores nothing but the sends.
+            constexpr int stretch = 128;
+            float amplitudes[stretch];
+            for (int start = 0; start < count; start += stretch)
+            {
+                const int n = std::min (stretch, count - start);
+                for (int i = 0; i < n; ++i)
+                    amplitudes[i] = s.ampEnv.getNextSample () * gain;
+                for (int i = start; i < start + n; ++i)
+                {
+                    if constexpr (autoReinit)
+                    {
+                        reinitPhase += autoIncrement;
+                        if (reinitPhase >= 1.0f)
+                        {
+                            reinitPhase -= 1.0f;
+                            reinitDue = true;
+                        }
+                    }
+
+                    const int idx = (int)p;
+                    const float t = p - (float)idx;
+                    const float a = amplitudes[i - start];
+
+                    float left = interpolate (frameL, idx, t) * a;
+                    if (!std::isfinite (left))
+                        left = 0.0f;
+
+                    float right = left;
+                    if constexpr (twoPlanes)
+                    {
+                        right = interpolate (frameR, idx, t) * a;
+                        if (!std::isfinite (right))
+                            right = 0.0f;
+                    }
+
+                    const float outL = left * leftPan;
+                    const float outR = right * pan;
+                    outA0[i] += outL * sendA;
+                    outA1[i] += outR * sendA;
+                    if constexpr (sendPairB)
+                    {
+                        outB0[i] += outL * sendB;
+                        outB1[i] += outR * sendB;
+                    }
+
+                    if constexpr (shown)
+                        level = 0.9f * level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
+
+                    p += increment;
+                }
+            }
+
+            phase = p;
+            s.level = level;
+            if constexpr (autoReinit)
+            {
+                s.autoReinitPhase = reinitPhase;
+                s.autoReinitDue = reinitDue;
+            }
+        }
+
+        // A ramp that leaves its value where it is now does so for as long as its target and step hold.
+        template <bool sendPairB> bool rampsAtRest (const VoiceSource& s) noexcept
+        {
+            return ramp (s.smoothGain, s.gain, s.smoothGainStep) == s.smoothGain
+                && ramp (s.smoothPan, s.pan, s.smoothPanStep) == s.smoothPan
+                && ramp (s.smoothSendA, s.sendA, s.smoothSendAStep) == s.smoothSendA
+                && (!sendPairB || ramp (s.smoothSendB, s.sendB, s.smoothSendBStep) == s.smoothSendB);
+        }
+
+        // With every ramp at rest (as found at the start of the render call) the samples are rendered
+        // on constants; a target moved by another thread during the call is taken up at the next one.
+        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
+        void renderSamples (VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment,
+            bool rampsAtRest) noexcept
         {
             const float* frameL = s.currentFrameL ();
             const float* frameR = s.currentFrameR ();
@@ -22,6 +111,13 @@ namespace OscillatorLoops
             const float gainTarget = s.gain, panTarget = s.pan;
             const float sendATarget = s.sendA, sendBTarget = s.sendB;
             const float autoIncrement = s.autoReinitIncrement;
+
+            if (rampsAtRest)
+            {
+                renderSamplesAtRest<sendPairB, twoPlanes, autoReinit, shown> (s, outA0, outA1, outB0, outB1, count,
+                    phase, increment, autoIncrement);
+                return;
+            }
 
             for (int i = 0; i < count; ++i)
             {
@@ -93,6 +189,7 @@ namespace OscillatorLoops
         {
             int remaining = numSamples;
             int offset = 0;
+            const bool atRest = rampsAtRest<sendPairB> (s);
 
             while (remaining > 0)
             {
@@ -118,7 +215,7 @@ namespace OscillatorLoops
                             run = std::max (1, (int)samplesToWrap);
                     }
 
-                    renderSamples<sendPairB, twoPlanes, autoReinit, shown> (s, sends, offset, run, phase, increment);
+                    renderSamples<sendPairB, twoPlanes, autoReinit, shown> (s, sends, offset, run, phase, increment, atRest);
                     left -= run;
                     offset += run;
                 }

@@ -196,6 +196,139 @@ void VoiceFilter::updateLadderCoefficients () noexcept
 }
 
 //==============================================================================
+namespace
+{
+    // The ladder's coefficients for a stretch of samples at one cutoff.
+    struct LadderCoefficients
+    {
+        float g, oneMinusG, k, gIn;
+    };
+
+    inline float softClip (float v) noexcept
+    {
+        const auto c = juce::jlimit (-1.0f, 1.0f, v);
+        return c - c * c * c * (1.0f / 3.0f);
+    }
+
+    // One sample of the ladder: two half steps, then the output of the given type. Kept free of
+    // members so that the state lives in registers across a loop.
+    template <int type, typename State>
+    inline float ladderStep (float x, State& s, const LadderCoefficients& c) noexcept
+    {
+        const auto g = c.g, oneMinusG = c.oneMinusG, k = c.k, gIn = c.gIn;
+
+        // First half step: the previous input against the previous output.
+        const auto in1 = gIn * s.prevIn - k * s.feedback;
+        const auto e1 = juce::jlimit (-1.0f, 1.0f, 0.062f * in1 * in1 + 0.993f * s.level);
+        const auto drive1 = (1.0f - e1 + 0.5f * e1 * e1) * in1;
+        const auto y1a = g * drive1 + oneMinusG * s.y1;
+        const auto y2a = g * (y1a + 0.3f * s.y1) + oneMinusG * s.y2;
+        const auto y3a = g * softClip (y2a + 0.3f * s.y2) + oneMinusG * s.y3;
+        const auto y4a = g * (y3a + 0.3f * s.y3) + oneMinusG * s.y4;
+        const auto out1 = y4a + 0.3f * s.y4;
+
+        // Second half step: this input against the first half step's output.
+        const auto in2 = gIn * x - k * out1;
+        const auto e2 = juce::jlimit (-1.0f, 1.0f, 0.062f * in2 * in2 + 0.993f * e1);
+        const auto drive2 = (1.0f - e2 + 0.5f * e2 * e2) * in2;
+        const auto y1b = g * drive2 + oneMinusG * y1a;
+        const auto D = y1b + 0.3f * y1a;
+        const auto y2b = g * D + oneMinusG * y2a;
+        const auto I = y2b + 0.3f * y2a;
+        const auto y3b = g * softClip (I) + oneMinusG * y3a;
+        const auto F = y3b + 0.3f * y3a;
+        const auto y4b = g * F + oneMinusG * y4a;
+        const auto out2 = y4b + 0.3f * y4a;
+
+        // Decimated low-pass of the two half steps.
+        const auto lp = 0.57f * (out1 + s.prevOut2) + 0.19f * (out2 + s.prevOut1) - 0.52f * s.lowpass;
+
+        float out = 0.0f;
+        if constexpr (type == VoiceFilter::ladderLowPass24)
+            out = lp;
+        else if constexpr (type == VoiceFilter::ladderHighPass12)
+            out = drive1 - 4.0f * (D + F) + 6.0f * I + lp;
+        else if constexpr (type == VoiceFilter::ladderBandPass12)
+            out = 4.0f * (lp + I) - 8.0f * F;
+        else if constexpr (type == VoiceFilter::ladderLowPass12)
+            out = I;
+        else if constexpr (type == VoiceFilter::ladderNotch)
+            out = drive1 - 2.0f * D + I;
+        else if constexpr (type == VoiceFilter::ladderBell)
+            out = 2.0f * (D - I);
+
+        s.prevIn = x;
+        s.level = e2;
+        s.y1 = y1b;
+        s.y2 = y2b;
+        s.y3 = y3b;
+        s.y4 = y4b;
+        s.feedback = out2;
+        s.lowpass = lp;
+        s.prevOut2 = out2;
+        s.prevOut1 = out1;
+        return out * 4.0f;
+    }
+
+    // A copy of a ladder state in locals, written back when it goes out of scope.
+    template <typename State> struct LocalState : State
+    {
+        explicit LocalState (State& kept) noexcept
+            : State (kept)
+            , home (kept)
+        {
+        }
+        ~LocalState () { home = static_cast<const State&> (*this); }
+        LocalState (const LocalState&) = delete;
+        LocalState& operator= (const LocalState&) = delete;
+        State& home;
+    };
+
+    // Runs the ladder at one set of coefficients over one channel, and over two channels (each with
+    // its own state) in one loop, so that their dependency chains overlap.
+    template <int type, typename State>
+    void ladderRun (float* samples, int count, State& kept, const LadderCoefficients& c) noexcept
+    {
+        LocalState<State> s (kept);
+        for (int i = 0; i < count; ++i)
+            samples[i] = ladderStep<type> (samples[i], s, c);
+    }
+
+    template <int type, typename State>
+    void ladderRunPair (float* left, float* right, int count, State& keptL, State& keptR,
+        const LadderCoefficients& c) noexcept
+    {
+        LocalState<State> sL (keptL), sR (keptR);
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = ladderStep<type> (left[i], sL, c);
+            right[i] = ladderStep<type> (right[i], sR, c);
+        }
+    }
+
+    template <typename Function> void withLadderType (int type, Function&& function) noexcept
+    {
+        switch (type)
+        {
+        case VoiceFilter::ladderLowPass24:
+            return function (std::integral_constant<int, VoiceFilter::ladderLowPass24> {});
+        case VoiceFilter::ladderHighPass12:
+            return function (std::integral_constant<int, VoiceFilter::ladderHighPass12> {});
+        case VoiceFilter::ladderBandPass12:
+            return function (std::integral_constant<int, VoiceFilter::ladderBandPass12> {});
+        case VoiceFilter::ladderLowPass12:
+            return function (std::integral_constant<int, VoiceFilter::ladderLowPass12> {});
+        case VoiceFilter::ladderNotch:
+            return function (std::integral_constant<int, VoiceFilter::ladderNotch> {});
+        case VoiceFilter::ladderBell:
+            return function (std::integral_constant<int, VoiceFilter::ladderBell> {});
+        default:
+            return function (std::integral_constant<int, -1> {});
+        }
+    }
+} // namespace
+
+//==============================================================================
 void VoiceFilter::process (float* left, float* right, int numSamples) noexcept
 {
     if (!isEnabled () || numSamples <= 0)
@@ -204,20 +337,10 @@ void VoiceFilter::process (float* left, float* right, int numSamples) noexcept
     const juce::ScopedNoDenormals noDenormals;
     takeType ();
 
-    if (ladder && glideSettled ())
-    {
+    if (ladder)
         processLadderPair (left, right, numSamples);
-    }
-    else if (ladder)
-    {
-        // One channel after the other: the cutoff glide runs on through the right channel's pass.
-        processLadder (left, numSamples, ladderState[0]);
-        processLadder (right, numSamples, ladderState[1]);
-    }
     else
-    {
         processBiquad (left, right, numSamples);
-    }
 }
 
 void VoiceFilter::process (const juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept
@@ -228,7 +351,10 @@ void VoiceFilter::process (const juce::dsp::AudioBlock<float>& block, size_t sta
 
 void VoiceFilter::processBiquad (float* left, float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    // While the cutoff glides, the coefficients may change at every sample; once it has settled they
+    // hold for the rest of the call, and the loop keeps them and the state in registers.
+    int i = 0;
+    for (; i < numSamples && !glideSettled (); ++i)
     {
         glide ();
 
@@ -244,105 +370,65 @@ void VoiceFilter::processBiquad (float* left, float* right, int numSamples) noex
         z2R = b2 * xr - a2 * yr;
         right[i] = yr;
     }
+
+    const auto cb0 = b0, cb1 = b1, cb2 = b2, ca1 = a1, ca2 = a2;
+    auto l1 = z1L, l2 = z2L, r1 = z1R, r2 = z2R;
+    for (; i < numSamples; ++i)
+    {
+        const auto xl = left[i];
+        const auto yl = cb0 * xl + l1;
+        l1 = cb1 * xl + l2 - ca1 * yl;
+        l2 = cb2 * xl - ca2 * yl;
+        left[i] = yl;
+
+        const auto xr = right[i];
+        const auto yr = cb0 * xr + r1;
+        r1 = cb1 * xr + r2 - ca1 * yr;
+        r2 = cb2 * xr - ca2 * yr;
+        right[i] = yr;
+    }
+    z1L = l1;
+    z2L = l2;
+    z1R = r1;
+    z2R = r2;
 }
 
-void VoiceFilter::processLadder (float* samples, int numSamples, LadderState& s) noexcept
+int VoiceFilter::processLadderGliding (float* samples, int numSamples, LadderState& s) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    for (; i < numSamples && !glideSettled (); ++i)
     {
         glide ();
-        samples[i] = ladderSample (samples[i], s);
+        const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
+        withLadderType (activeType, [&] (auto kind) { samples[i] = ladderStep<decltype (kind)::value> (samples[i], s, c); });
     }
+    return i;
 }
 
 void VoiceFilter::processLadderPair (float* left, float* right, int numSamples) noexcept
 {
-    // With the cutoff at rest the channels do not depend on each other's pass, and running both in
-    // one loop lets their two dependency chains overlap.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] = ladderSample (left[i], ladderState[0]);
-        right[i] = ladderSample (right[i], ladderState[1]);
-    }
+    // While the cutoff glides, the left channel is filtered first and the glide runs on through the
+    // right channel's pass. Once it has settled the coefficients hold, and the two channels' remaining
+    // samples run in one loop (the right channel from its start, the left from where it settled).
+    const int leftGlided = processLadderGliding (left, numSamples, ladderState[0]);
+    const int rightGlided = leftGlided == numSamples ? processLadderGliding (right, numSamples, ladderState[1]) : 0;
+
+    const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
+    const int paired = std::min (numSamples - leftGlided, numSamples - rightGlided);
+    withLadderType (activeType,
+        [&] (auto kind)
+        {
+            constexpr int t = decltype (kind)::value;
+            ladderRunPair<t> (left + leftGlided, right + rightGlided, paired, ladderState[0], ladderState[1], c);
+            ladderRun<t> (left + leftGlided + paired, numSamples - leftGlided - paired, ladderState[0], c);
+            ladderRun<t> (right + rightGlided + paired, numSamples - rightGlided - paired, ladderState[1], c);
+        });
 }
 
 bool VoiceFilter::glideSettled () const noexcept
 {
     const auto following = std::isfinite (cutoffTarget) && differsRelative (cutoffTarget, cutoffNote);
     return !following && !differsRelative (coeffNote, cutoffNote);
-}
-
-float VoiceFilter::ladderSample (float x, LadderState& s) const noexcept
-{
-    const auto gIn = 0.25f * k2 + 0.18f;
-    const auto softClip = [] (float v)
-    {
-        const auto c = juce::jlimit (-1.0f, 1.0f, v);
-        return c - c * c * c * (1.0f / 3.0f);
-    };
-
-    // First half step: the previous input against the previous output.
-    const auto in1 = gIn * s.prevIn - k * s.feedback;
-    const auto e1 = juce::jlimit (-1.0f, 1.0f, 0.062f * in1 * in1 + 0.993f * s.level);
-    const auto drive1 = (1.0f - e1 + 0.5f * e1 * e1) * in1;
-    const auto y1a = g * drive1 + oneMinusG * s.y1;
-    const auto y2a = g * (y1a + 0.3f * s.y1) + oneMinusG * s.y2;
-    const auto y3a = g * softClip (y2a + 0.3f * s.y2) + oneMinusG * s.y3;
-    const auto y4a = g * (y3a + 0.3f * s.y3) + oneMinusG * s.y4;
-    const auto out1 = y4a + 0.3f * s.y4;
-
-    // Second half step: this input against the first half step's output.
-    const auto in2 = gIn * x - k * out1;
-    const auto e2 = juce::jlimit (-1.0f, 1.0f, 0.062f * in2 * in2 + 0.993f * e1);
-    const auto drive2 = (1.0f - e2 + 0.5f * e2 * e2) * in2;
-    const auto y1b = g * drive2 + oneMinusG * y1a;
-    const auto D = y1b + 0.3f * y1a;
-    const auto y2b = g * D + oneMinusG * y2a;
-    const auto I = y2b + 0.3f * y2a;
-    const auto y3b = g * softClip (I) + oneMinusG * y3a;
-    const auto F = y3b + 0.3f * y3a;
-    const auto y4b = g * F + oneMinusG * y4a;
-    const auto out2 = y4b + 0.3f * y4a;
-
-    // Decimated low-pass of the two half steps.
-    const auto lp = 0.57f * (out1 + s.prevOut2) + 0.19f * (out2 + s.prevOut1) - 0.52f * s.lowpass;
-
-    float out = 0.0f;
-    switch (activeType)
-    {
-    case ladderLowPass24:
-        out = lp;
-        break;
-    case ladderHighPass12:
-        out = drive1 - 4.0f * (D + F) + 6.0f * I + lp;
-        break;
-    case ladderBandPass12:
-        out = 4.0f * (lp + I) - 8.0f * F;
-        break;
-    case ladderLowPass12:
-        out = I;
-        break;
-    case ladderNotch:
-        out = drive1 - 2.0f * D + I;
-        break;
-    case ladderBell:
-        out = 2.0f * (D - I);
-        break;
-    default:
-        break;
-    }
-
-    s.prevIn = x;
-    s.level = e2;
-    s.y1 = y1b;
-    s.y2 = y2b;
-    s.y3 = y3b;
-    s.y4 = y4b;
-    s.feedback = out2;
-    s.lowpass = lp;
-    s.prevOut2 = out2;
-    s.prevOut1 = out1;
-    return out * 4.0f;
 }
 
 //==============================================================================

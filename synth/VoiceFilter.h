@@ -95,10 +95,10 @@ private:
     void updateBiquadCoefficients () noexcept;
     void updateLadderCoefficients () noexcept;
     void processBiquad (float* left, float* right, int numSamples) noexcept;
-    void processLadder (float* samples, int numSamples, LadderState& s) noexcept;
+    // Filters samples while the cutoff glides; returns how many it filtered before the glide settled.
+    int processLadderGliding (float* samples, int numSamples, LadderState& s) noexcept;
     void processLadderPair (float* left, float* right, int numSamples) noexcept;
     bool glideSettled () const noexcept;
-    float ladderSample (float x, LadderState& s) const noexcept;
 
     const int filterIndex;
     const ModulatorParams* const modulation;

@@ -278,11 +278,15 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
         addPair (pairA);
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // The gate runs first into a local array, so that the products below vectorise.
+    std::array<float, controlPeriod> gains;
+    for (int done = 0; done < numSamples; done += controlPeriod)
     {
-        const auto g = gate.getNextSample ();
+        const auto n = std::min (numSamples - done, controlPeriod);
+        for (int i = 0; i < n; ++i)
+            gains[(size_t)i] = gate.getNextSample ();
         for (size_t c = 0; c < mixChunk.getNumChannels (); ++c)
-            mixChunk.getChannelPointer (c)[i] *= g;
+            juce::FloatVectorOperations::multiply (mixChunk.getChannelPointer (c) + done, gains.data (), n);
     }
 
     if (!gate.isActive ())

@@ -1,10 +1,6 @@
-#include "core/ModulatorParams.h"
-#include "core/ParameterSet.h"
+#include "EngineRig.h"
 #include "simulation/BandLimiter.h"
 #include "simulation/Fft.h"
-#include "simulation/SourceParams.h"
-#include "simulation/VoiceSource.h"
-#include "simulation/VoiceSourceSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,60 +16,45 @@
 
 namespace
 {
+    // Source I's engines of two processors (32 of them), wired as the plug-in wires them.
     struct Bench
     {
         Bench ()
         {
-            ParameterSet::createParameters (handles, parameters);
-            model = std::make_unique<SourceParams> (handles.sources[0], 0);
-            modulation.rebuildModulationTable ();
-            model->pushAllParameters ();
-
-            Utilities::WFTables wave (2);
+            std::array<float, waveSize> re {}, im {};
             for (int x = 0; x < waveSize; ++x)
             {
                 const auto e = std::exp (-0.5f * std::pow (((float)x - 200.0f) / 15.0f, 2.0f));
-                wave.frames[0][(size_t)x] = e * std::cos (0.4f * (float)x);
-                wave.frames[1][(size_t)x] = e * std::sin (0.4f * (float)x);
+                re[(size_t)x] = e * std::cos (0.4f * (float)x);
+                im[(size_t)x] = e * std::sin (0.4f * (float)x);
             }
-            model->initialWave.store (Utilities::makeWFTables (wave));
+            for (auto& rig : rigs)
+                rig.setInitialWave (0, re.data (), im.data ());
         }
 
         void set (const std::string& idBase, float raw)
         {
-            for (auto& p : parameters)
-                if (p->getParameterID ().toStdString () == idBase + "I")
-                    p->setValueNotifyingHost (p->convertTo0to1 (raw));
+            for (auto& rig : rigs)
+                rig.set (idBase + "I", raw);
         }
 
         void placePotentials ()
         {
-            Utilities::PTables list;
-            const std::array<std::pair<int, int>, 4> placed { { { 100, 1 }, { 300, 0 }, { 400, 11 }, { 250, 3 } } };
-            for (size_t m = 0; m < placed.size (); ++m)
-            {
-                list.positions[m] = placed[m].first;
-                list.types[m] = placed[m].second;
-            }
-            model->potentialList.store (Utilities::makePTables (list));
-            model->potentialCount.store ((int32_t)placed.size ());
-            model->rebuildPotentialField ();
+            for (auto& rig : rigs)
+                rig.placePotentials (0, { { 100, 1 }, { 300, 0 }, { 400, 11 }, { 250, 3 } });
         }
 
-        std::unique_ptr<VoiceSource> makeEngine ()
+        // The next unused engine, its modulated values converted as at a note start with no routes.
+        VoiceSource& makeEngine ()
         {
-            auto engine = std::make_unique<VoiceSource> (*model, modulation, 0);
-            applySourceParameterValues (handles.sources[0], *engine);
-            engine->setSampleRate (48000.0);
-            engine->setTempo (120.0f);
-            engine->applyModulation (modSources.data (), true);
+            auto& engine = rigs[(size_t)(used / Synth::numVoices)].source (used % Synth::numVoices, 0);
+            ++used;
+            engine.applyModulation (modSources.data (), true);
             return engine;
         }
 
-        ParameterHandles handles;
-        ParameterSet::ParameterList parameters;
-        std::unique_ptr<SourceParams> model;
-        ModulatorParams modulation;
+        std::array<EngineRig, 2> rigs;
+        int used = 0;
         std::array<float, ModulatorParams::numSources> modSources {};
     };
 
@@ -92,8 +73,7 @@ namespace
 static void Frame_Default (benchmark::State& state)
 {
     Bench bench;
-    auto engine = bench.makeEngine ();
-    runFrames (state, *engine);
+    runFrames (state, bench.makeEngine ());
 }
 BENCHMARK (Frame_Default);
 
@@ -138,8 +118,7 @@ static void Frame_AllSteps (benchmark::State& state)
     bench.set ("waveDamp_", 0.3f);
     bench.set ("collapseMode_", (float)state.range (0));
     bench.placePotentials ();
-    auto engine = bench.makeEngine ();
-    runFrames (state, *engine);
+    runFrames (state, bench.makeEngine ());
 }
 BENCHMARK (Frame_AllSteps)->Arg (1)->Arg (2)->ArgName ("collapse");
 
@@ -147,9 +126,9 @@ BENCHMARK (Frame_AllSteps)->Arg (1)->Arg (2)->ArgName ("collapse");
 static void ChordOnset_32Sources (benchmark::State& state)
 {
     Bench bench;
-    std::vector<std::unique_ptr<VoiceSource>> engines;
+    std::vector<VoiceSource*> engines;
     for (int k = 0; k < 32; ++k)
-        engines.push_back (bench.makeEngine ());
+        engines.push_back (&bench.makeEngine ());
     for (auto _ : state)
     {
         int note = 48;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -130,8 +131,10 @@ TEST (FrameDump, ParametersAndPotentialsReachTheEngine)
     c.params->setProperty ("edgeFade_I", 0.0);
     c.params->setProperty ("bandlimit_I", 0);
     const auto frozen = run (c);
+    // The processor renders with denormals flushed to zero, as a user hears it.
+    const auto heard = [] (double x) { return std::abs ((float)x) < FLT_MIN ? 0.0f : (float)x; };
     for (int i = 0; i < 512; i += 31)
-        EXPECT_EQ ((float)(double)frozen["frames"][2]["re"][i], (float)c.re[(size_t)i]) << i;
+        EXPECT_EQ ((float)(double)frozen["frames"][2]["re"][i], heard (c.re[(size_t)i])) << i;
 }
 
 TEST (FrameDump, NumbersRoundTripAsFloat32)

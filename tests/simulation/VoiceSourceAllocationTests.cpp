@@ -42,10 +42,10 @@ TEST_F (VoiceSourceAllocation, SlicesNoteStartsAndEditsAllocateNothing)
             engine->noteOn (60, true);
             engine->handOverEdit (2);
             engine->handOverEdit (1);
-            engine->advanceSliceClock (2000);
+            render (2000);
             engine->noteOn (62, false);
             while (!engine->takeNextFrame ())
-                engine->advanceSliceClock (10);
+                render (10);
             engine->kineticBase = (float)clip / 4.0f; // a moving factor: direct evaluation
             engine->applyModulation (modSources.data (), false);
         }

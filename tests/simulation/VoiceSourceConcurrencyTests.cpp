@@ -41,7 +41,7 @@ TEST_F (VoiceSourceConcurrency, SettingsChangeWhileSlicesRun)
     for (int block = 0; block < 300; ++block)
     {
         engine->applyModulation (modSources.data (), false);
-        engine->advanceSliceClock (64);
+        render (64);
         engine->takeNextFrame ();
         if (block % 50 == 0)
             engine->noteOn (60 + block / 50, false);

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "core/ModulatorParams.h"
-#include "core/ParameterSet.h"
-#include "simulation/SourceParams.h"
-#include "simulation/VoiceSource.h"
-#include "simulation/VoiceSourceSettings.h"
+#include "EngineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,47 +11,31 @@
 #include <string>
 #include <vector>
 
-// One engine of source I on a parameter set of its own, with an empty compiled modulation table (as
-// after the first state load), at 48 kHz and tempo 120.
+// Source I's engine of voice 0 in a whole processor at 48 kHz and tempo 120, every parameter at its
+// default and no modulation routes: parameters reach it through the synthesizer's own connections, and
+// samples pass through the voices' own render loop.
 struct VoiceSourceFixture : ::testing::Test
 {
     VoiceSourceFixture ()
     {
-        ParameterSet::createParameters (handles, parameters);
-        model = std::make_unique<SourceParams> (handles.sources[0], 0);
-        modulation.rebuildModulationTable ();
-        model->pushAllParameters ();
-        engine = std::make_unique<VoiceSource> (*model, modulation, 0);
         apply ();
-    }
-
-    ~VoiceSourceFixture () override
-    {
-        engine.reset ();
-        model.reset ();
     }
 
     // Sets a source-I parameter in its own units, as the host does.
     void set (const std::string& idBase, float raw)
     {
-        for (auto& p : parameters)
-            if (p->getParameterID ().toStdString () == idBase + "I")
-            {
-                p->setValueNotifyingHost (p->convertTo0to1 (raw));
-                return;
-            }
-        ADD_FAILURE () << "no parameter " << idBase;
+        if (!rig.set (idBase + "I", raw))
+            ADD_FAILURE () << "no parameter " << idBase;
     }
 
-    // Hands the parameter values to the engine and converts its modulated values, as a voice's note
-    // start does.
+    // Converts the engine's modulated values from the current settings, as a voice's note start does.
     void apply ()
     {
-        applySourceParameterValues (handles.sources[0], *engine);
-        engine->setSampleRate (48000.0);
-        engine->setTempo (120.0f);
         engine->applyModulation (modSources.data (), true);
     }
+
+    // Runs the engine's render loop over numSamples samples.
+    void render (int numSamples) { rig.renderSource (*engine, numSamples); }
 
     // A simulation that only moves by the kinetic and potential steps: no damping, plain wrap edges.
     void pureEvolution ()
@@ -70,13 +50,13 @@ struct VoiceSourceFixture : ::testing::Test
 
     template <typename Real, typename Imag> void setInitialWave (Real re, Imag im)
     {
-        Utilities::WFTables wave (2);
+        std::array<float, waveSize> real {}, imag {};
         for (int k = 0; k < waveSize; ++k)
         {
-            wave.frames[0][(size_t)k] = (float)re (k);
-            wave.frames[1][(size_t)k] = (float)im (k);
+            real[(size_t)k] = (float)re (k);
+            imag[(size_t)k] = (float)im (k);
         }
-        model->initialWave.store (Utilities::makeWFTables (wave));
+        rig.setInitialWave (0, real.data (), imag.data ());
     }
 
     // A Gaussian packet exp(-(x - centre)² / (2 w²)) e^(i k x).
@@ -94,17 +74,7 @@ struct VoiceSourceFixture : ::testing::Test
 
     void placePotentials (std::initializer_list<std::pair<int, int>> positionsAndTypes)
     {
-        Utilities::PTables list;
-        int m = 0;
-        for (const auto& [position, type] : positionsAndTypes)
-        {
-            list.positions[(size_t)m] = position;
-            list.types[(size_t)m] = type;
-            ++m;
-        }
-        model->potentialList.store (Utilities::makePTables (list));
-        model->potentialCount.store (m);
-        model->rebuildPotentialField ();
+        rig.placePotentials (0, positionsAndTypes);
     }
 
     void start (int note = 60) { engine->noteOn (note, true); }
@@ -148,10 +118,9 @@ struct VoiceSourceFixture : ::testing::Test
         return position < 0.0 ? position + waveSize : position;
     }
 
-    ParameterHandles handles;
-    ParameterSet::ParameterList parameters;
-    std::unique_ptr<SourceParams> model;
-    ModulatorParams modulation;
-    std::unique_ptr<VoiceSource> engine;
+    EngineRig rig;
+    SourceParams* const model = &rig.params ().source (0);
+    ModulatorParams& modulation = rig.params ().modulatorParams;
+    VoiceSource* const engine = &rig.source (0, 0);
     std::array<float, ModulatorParams::numSources> modSources {};
 };

@@ -67,12 +67,12 @@ TEST_F (VoiceSourceClock, FreshStartComputesAllSlicesThenOneSliceEverySamplesPer
     // 48 kHz at resolution M: floor (48000 / 4500) = 10 samples per slice.
     ASSERT_EQ (engine->samplesPerSlice, 10);
     log.slices.clear ();
-    engine->advanceSliceClock (9);
+    render (9);
     EXPECT_TRUE (log.slices.empty ());
     EXPECT_EQ (engine->sliceCountdown, 1);
-    engine->advanceSliceClock (1);
+    render (1);
     EXPECT_EQ (log.slices, std::vector<int> { 0 });
-    engine->advanceSliceClock (10 * 19 + 5);
+    render (10 * 19 + 5);
     EXPECT_EQ (log.slices, allInOrder);
     EXPECT_EQ (engine->sliceIndex, 0);
     EXPECT_EQ (engine->sliceCountdown, 5);
@@ -80,7 +80,7 @@ TEST_F (VoiceSourceClock, FreshStartComputesAllSlicesThenOneSliceEverySamplesPer
     // A whole frame's worth of samples in odd chunks still runs each slice once, in order.
     log.slices.clear ();
     for (int chunk : { 3, 64, 1, 77, 55 })
-        engine->advanceSliceClock (chunk);
+        render (chunk);
     EXPECT_EQ (log.slices, allInOrder);
     engine->setSliceObserver (nullptr, nullptr);
 }
@@ -155,9 +155,7 @@ TEST_F (VoiceSourcePhysics, ZeroPotentialStrengthLeavesThePurelyKineticEvolution
     set ("potentialStrength_", 0.0f);
     apply ();
     setPacket (200.0, 15.0, 0.4);
-    VoiceSource free (*model, modulation, 0);
-    applySourceParameterValues (handles.sources[0], free);
-    free.setSampleRate (48000.0);
+    auto& free = rig.source (1, 0);
     free.applyModulation (modSources.data (), true);
 
     placePotentials ({ { 210, 0 }, { 100, 1 } });
@@ -188,7 +186,6 @@ TEST_F (VoiceSourcePhysics, ReversingDirectionRetracesTheEvolution)
     ASSERT_GT (moved, 0.1);
 
     set ("simReverse_", 1);
-    applySourceParameterValues (handles.sources[0], *engine);
     engine->applyModulation (modSources.data (), false);
     ASSERT_EQ (engine->direction, -1);
     runFrames (50);
@@ -231,7 +228,6 @@ TEST_F (VoiceSourceShaping, NeutralStepsGiveTheLimitedCombinedValue)
     for (const bool limited : { true, false })
     {
         set ("bandlimit_", limited ? 1.0f : 0.0f);
-        applySourceParameterValues (handles.sources[0], *engine);
         WaveAfterSlice wave;
         engine->setSliceObserver (&WaveAfterSlice::observe, &wave);
         engine->runAllSlices ();
@@ -336,7 +332,6 @@ TEST_F (VoiceSourceShaping, CollapseShapesTheFrameButNotTheSimulation)
 
     set ("collapseMode_", 1);
     set ("collapseShape_", 3);
-    applySourceParameterValues (handles.sources[0], *engine);
     WaveAfterSlice wave;
     engine->setSliceObserver (&WaveAfterSlice::observe, &wave);
     engine->runAllSlices ();
@@ -572,10 +567,10 @@ TEST_F (VoiceSourceControl, AutomaticReinitialisationRestoresTheInitialWaveAtSli
 
     // Frames are 200 samples long; the clock wraps near sample 960 and the slice 19 at sample 1000
     // serves it.
-    engine->advanceSliceClock (999);
+    render (999);
     EXPECT_TRUE (engine->autoReinitDue);
     EXPECT_NE (frameOf (engine->real.data ()), frameOf (initial->frame (0)));
-    engine->advanceSliceClock (1);
+    render (1);
     EXPECT_FALSE (engine->autoReinitDue);
     EXPECT_EQ (frameOf (engine->real.data ()), frameOf (initial->frame (0)));
     EXPECT_EQ (frameOf (engine->imag.data ()), frameOf (initial->frame (1)));

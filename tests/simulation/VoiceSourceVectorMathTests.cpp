@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -113,5 +115,105 @@ TEST (VoiceSourceVectorMath, SpecialValues)
         // In place.
         VectorMath::tanh (x.data (), (int)x.size ());
         EXPECT_EQ (x[2], 1.0f);
+    }
+}
+
+// The soft clip's tanh: within 8e-8 of the exact value over the whole range (including the switch
+// between its two formulas at 0.625 and values too small for the correction term), the same bits in
+// both widths, and the special values of the SLEEF tanh.
+TEST (VoiceSourceVectorMath, FastTanhIsWithin8e8AndTheSameInBothWidths)
+{
+    std::vector<float> x = inputs (-20.0f, 20.0f, 400001);
+    for (const float edge : { 0.625f, -0.625f, 1.0e-12f, -1.0e-12f })
+        for (int step = -50; step <= 50; ++step)
+            x.push_back (std::nextafter (edge, edge + (float)step) + (float)step * 1.0e-7f * std::abs (edge));
+    for (const float tiny : { 1.0e-30f, -3.0e-20f, 1.0e-39f, 0.0f, -0.0f })
+        x.push_back (tiny);
+
+    std::vector<float> narrow (x.size ()), wide (x.size ());
+    {
+        const WidthScope scope (false);
+        VectorMath::fastTanh (x.data (), narrow.data (), (int)x.size ());
+    }
+    VectorMath::fastTanh (x.data (), wide.data (), (int)x.size ());
+
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size (); ++i)
+    {
+        worst = std::max (worst, std::abs ((double)narrow[i] - std::tanh ((double)x[i])));
+        ASSERT_EQ (orderedBits (narrow[i]), orderedBits (wide[i])) << x[i];
+        ASSERT_LE (std::abs (narrow[i]), 1.0f) << x[i];
+    }
+    EXPECT_LE (worst, 8.0e-8);
+
+    const float inf = std::numeric_limits<float>::infinity ();
+    std::vector<float> special { inf, -inf, std::numeric_limits<float>::quiet_NaN (), 1.0e30f, -1.0e-30f };
+    for (const bool useWide : { false, true })
+    {
+        const WidthScope scope (useWide);
+        std::vector<float> out (special.size ());
+        VectorMath::fastTanh (special.data (), out.data (), (int)special.size ());
+        EXPECT_EQ (out[0], 1.0f);
+        EXPECT_EQ (out[1], -1.0f);
+        EXPECT_TRUE (std::isnan (out[2]));
+        EXPECT_EQ (out[3], 1.0f);
+        EXPECT_EQ (out[4], -1.0e-30f);
+    }
+}
+
+// Intensity is r² + i² rounded once: exactly the fused multiply-add in the 8-wide code, and at most
+// one unit in the last place from it in the baseline code.
+TEST (VoiceSourceVectorMath, IntensityIsTheFusedSumOfSquares)
+{
+    std::vector<float> re, im;
+    for (int i = 0; i < 1003; ++i)
+    {
+        re.push_back (std::sin (0.37f * (float)i) * std::pow (10.0f, (float)(i % 13 - 6)));
+        im.push_back (std::cos (1.13f * (float)i) * std::pow (10.0f, (float)(i % 7 - 3)));
+    }
+    for (const bool useWide : { false, true })
+    {
+        const WidthScope scope (useWide);
+        std::vector<float> out (re.size ());
+        VectorMath::intensity (re.data (), im.data (), out.data (), (int)re.size ());
+        int64_t worst = 0;
+        for (size_t i = 0; i < re.size (); ++i)
+            worst = std::max (worst, ulpDistance (out[i], std::fma (re[i], re[i], im[i] * im[i])));
+        EXPECT_LE (worst, VectorMath::usesWideCode () ? 0 : 1) << (useWide ? "wide" : "narrow");
+    }
+}
+
+// The simulation's clamp and rotation give the same bits in both widths (the wave they change is
+// the state the next slices work on), with a tail and non-finite values among the inputs.
+TEST (VoiceSourceVectorMath, ClampAndRotateAreTheSameInBothWidths)
+{
+    const int count = 515;
+    std::vector<float> re ((size_t)count), im ((size_t)count), c ((size_t)count), s ((size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        re[(size_t)i] = std::sin (0.7f * (float)i) * std::pow (10.0f, (float)(i % 23 - 11));
+        im[(size_t)i] = std::cos (0.3f * (float)i) * 3.0f;
+        c[(size_t)i] = std::cos (0.01f * (float)i);
+        s[(size_t)i] = std::sin (0.01f * (float)i);
+    }
+    re[5] = std::numeric_limits<float>::quiet_NaN ();
+    re[513] = std::numeric_limits<float>::infinity ();
+    im[514] = -std::numeric_limits<float>::infinity ();
+
+    std::array<std::vector<float>, 2> clamped { re, re }, rotatedRe { re, re }, rotatedIm { im, im };
+    for (const bool wide : { false, true })
+    {
+        const WidthScope scope (wide);
+        VectorMath::clampFinite (clamped[wide].data (), 1.0e9f, count);
+        VectorMath::rotate (rotatedRe[wide].data (), rotatedIm[wide].data (), c.data (), s.data (), count);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = re[(size_t)i];
+        const auto expected = x != x ? 0.0f : std::min (std::max (x, -1.0e9f), 1.0e9f);
+        ASSERT_EQ (orderedBits (clamped[0][(size_t)i]), orderedBits (expected)) << i;
+        ASSERT_EQ (orderedBits (clamped[1][(size_t)i]), orderedBits (expected)) << i;
+        ASSERT_EQ (ulpDistance (rotatedRe[0][(size_t)i], rotatedRe[1][(size_t)i]), 0) << i;
+        ASSERT_EQ (ulpDistance (rotatedIm[0][(size_t)i], rotatedIm[1][(size_t)i]), 0) << i;
     }
 }

@@ -1,10 +1,6 @@
 #include "FrameDump.h"
 
-#include "core/ModulatorParams.h"
-#include "core/ParameterSet.h"
-#include "simulation/SourceParams.h"
-#include "simulation/VoiceSource.h"
-#include "simulation/VoiceSourceSettings.h"
+#include "EngineRig.h"
 
 #include <array>
 #include <cmath>
@@ -51,11 +47,14 @@ namespace
     {
         WaveFrame re, im, frame;
         std::string out;
-        bool firstFrame = true;
+        int wanted = 0, written = 0, slicesSeen = 0;
 
         static void observe (void* context, const VoiceSource& source, int slice)
         {
             auto& self = *static_cast<Recorder*> (context);
+            ++self.slicesSeen;
+            if (self.written >= self.wanted)
+                return;
             if (slice == 6)
             {
                 self.re = source.real;
@@ -91,8 +90,8 @@ namespace
 
         void writeFrame ()
         {
-            out += firstFrame ? "\n  {" : ",\n  {";
-            firstFrame = false;
+            out += written == 0 ? "\n  {" : ",\n  {";
+            ++written;
             writeArray ("re", re);
             out += ", ";
             writeArray ("im", im);
@@ -102,13 +101,6 @@ namespace
         }
     };
 
-    juce::RangedAudioParameter* findParameter (ParameterSet::ParameterList& parameters, const juce::String& id)
-    {
-        for (auto& p : parameters)
-            if (p->getParameterID () == id)
-                return p.get ();
-        return nullptr;
-    }
 } // namespace
 
 namespace FrameDump
@@ -144,7 +136,10 @@ namespace FrameDump
             if (!(sampleRate > 0.0))
                 throw BadCase { "sample_rate must be positive" };
 
-            Utilities::PTables list;
+            if (note < 0 || note > 127 || note != std::floor (note))
+                throw BadCase { "note must be a whole number 0..127" };
+
+            std::vector<std::pair<int, int>> placed;
             for (int m = 0; m < potentials->size (); ++m)
             {
                 const auto* entry = (*potentials)[m].getArray ();
@@ -154,55 +149,39 @@ namespace FrameDump
                 const auto type = number ((*entry)[1], "potential type");
                 if (position < 0 || position >= waveSize || type < 0 || type > 11)
                     throw BadCase { "potential position must be 0..511 and type 0..11" };
-                list.positions[(size_t)m] = (int32_t)position;
-                list.types[(size_t)m] = (int32_t)type;
+                placed.emplace_back ((int)position, (int)type);
             }
 
-            ParameterHandles handles;
-            ParameterSet::ParameterList parameters;
-            ParameterSet::createParameters (handles, parameters);
-
+            EngineRig rig (sampleRate);
             for (const auto& property : params.getDynamicObject ()->getProperties ())
             {
                 const auto id = property.name.toString ();
-                auto* parameter = findParameter (parameters, id);
-                if (parameter == nullptr)
+                if (!rig.set (id, (float)number (property.value, "parameter " + id)))
                     throw BadCase { "unknown parameter ID \"" + id + "\"" };
-                const auto value = (float)number (property.value, "parameter " + id);
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
             }
-
-            SourceParams model (handles.sources[0], 0);
-            ModulatorParams modulation;
-            modulation.rebuildModulationTable ();
-            model.pushAllParameters ();
-
-            Utilities::WFTables wave (2);
-            wave.frames[0] = initialRe;
-            wave.frames[1] = initialIm;
-            model.initialWave.store (Utilities::makeWFTables (wave));
-            model.potentialList.store (Utilities::makePTables (list));
-            model.potentialCount.store ((int32_t)potentials->size ());
-            model.rebuildPotentialField ();
-
-            auto engine = std::make_unique<VoiceSource> (model, modulation, 0);
-            applySourceParameterValues (handles.sources[0], *engine);
-            engine->setSampleRate (sampleRate);
-            engine->setTempo (120.0f);
+            rig.setInitialWave (0, initialRe.data (), initialIm.data ());
+            rig.placePotentials (0, placed);
 
             Recorder recorder;
+            recorder.wanted = (int)frameCount;
             recorder.out = "{\"frames\": [";
-            if (frameCount > 0)
-                engine->setSliceObserver (&Recorder::observe, &recorder);
+            for (int v = 0; v < Synth::numVoices; ++v)
+                rig.source (v, 0).setSliceObserver (&Recorder::observe, &recorder);
 
-            const std::array<float, ModulatorParams::numSources> sources {};
-            engine->applyModulation (sources.data (), true);
-            engine->noteOn ((int)note, true);
-
-            for (int f = 1; f < (int)frameCount; ++f)
-                for (int slice = 0; slice < VoiceSource::numSlices; ++slice)
-                    engine->advanceSliceClock (engine->sliceCountdown);
-            engine->setSliceObserver (nullptr, nullptr);
+            // The note starts an idle engine, which computes frame 0 at once; the render loop then runs
+            // one slice every so many samples. A source that does not sound (switched off) runs no
+            // slices at all, which ends the dump with an error.
+            rig.playNote ((int)note);
+            const auto samplesPerFrame = (int)std::ceil (sampleRate / 1000.0) * VoiceSource::numSlices + 1;
+            while (recorder.written < recorder.wanted)
+            {
+                const auto before = recorder.slicesSeen;
+                rig.render (samplesPerFrame);
+                if (recorder.slicesSeen == before)
+                    throw BadCase { "source I runs no slices (is it switched off?)" };
+            }
+            for (int v = 0; v < Synth::numVoices; ++v)
+                rig.source (v, 0).setSliceObserver (nullptr, nullptr);
 
             recorder.out += "\n]}\n";
             result.ok = true;

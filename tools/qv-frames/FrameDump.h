@@ -4,8 +4,9 @@
 
 #include <string>
 
-// The frame dump: one source engine of source I, started by a note on an idle source with no
-// modulation routes at host tempo 120, run for a number of frames from a case given as JSON:
+// The frame dump: source I of a whole processor, every parameter at its default and no modulation
+// routes, at host tempo 120; a note played on idle voices through the processor, rendered for a number
+// of frames, from a case given as JSON:
 //
 //   {"params": {"<parameter ID>": value, ...}, "initial_re": [512], "initial_im": [512],
 //    "potentials": [[position, type], ...], "n_frames": n, "sample_rate": sr, "note": midiNote}
@@ -16,7 +17,7 @@
 //   {"frames": [{"re": [512], "im": [512], "frame": [512]}, ...]}
 //
 // where frame 0 is the one the note start computes at once, each further frame the next twenty
-// slices, "re" and "im" the wave after slice 6 and "frame" what slice 18 writes (the left plane).
+// slices the render loop runs, "re" and "im" the wave after slice 6 and "frame" what slice 18 writes (the left plane).
 // Numbers carry 9 significant digits, so float32 values read back exactly.
 namespace FrameDump
 {
