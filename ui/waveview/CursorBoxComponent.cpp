@@ -1,4 +1,5 @@
 #include "ui/waveview/CursorBoxComponent.h"
+#include "ui/waveview/ViewPositionMapping.h"
 
 #include "core/Params.h"
 #include "simulation/SourceParams.h"
@@ -20,9 +21,6 @@ namespace
     constexpr int combineMean = 6;
     constexpr int combineSoftmax = 10;
     constexpr int valueModeSingle = 1;
-
-    // x^e with a floor on the base, so that a base of 0 never gives NaN.
-    float power (float x, float e) { return std::exp2 (e * std::log2 (std::max (x, 1.0e-20f))); }
 
     float clamp01 (float v) { return juce::jlimit (0.0f, 1.0f, v); }
 
@@ -137,40 +135,24 @@ bool CursorBoxComponent::displayIsBipolar () const
     return !isUnipolar (settings);
 }
 
-float CursorBoxComponent::indexPositionFromView (float v) const
+std::pair<float, float> CursorBoxComponent::shownStretchAndWarp () const
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    const bool initial = initialShown ();
-    const auto s = initial ? sourceParams->stretch.load (relaxed) : sourceParams->shownStretch.load (relaxed);
-    const auto w = initial ? sourceParams->warp.load (relaxed) : sourceParams->shownWarp.load (relaxed);
+    if (initialShown ())
+        return { sourceParams->stretch.load (relaxed), sourceParams->warp.load (relaxed) };
+    return { sourceParams->shownStretch.load (relaxed), sourceParams->shownWarp.load (relaxed) };
+}
 
-    auto a = v;
-    if (std::abs (s) > 1.0e-9f)
-        a = s > 0.0f ? power (v, 1.0f / std::max (1.0f - s, 1.0e-6f)) : 1.0f - power (1.0f - v, 1.0f / (1.0f + s));
-    if (std::abs (w) > 1.0e-9f)
-    {
-        const auto u = 2.0f * a - 1.0f;
-        a = (power (std::abs (u), w) * u + 1.0f) * 0.5f;
-    }
-    return clamp01 (a);
+float CursorBoxComponent::indexPositionFromView (float v) const
+{
+    const auto [stretch, warp] = shownStretchAndWarp ();
+    return ::indexPositionFromView (v, stretch, warp);
 }
 
 float CursorBoxComponent::viewPositionFromIndex (float a) const
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    const bool initial = initialShown ();
-    const auto s = initial ? sourceParams->stretch.load (relaxed) : sourceParams->shownStretch.load (relaxed);
-    const auto w = initial ? sourceParams->warp.load (relaxed) : sourceParams->shownWarp.load (relaxed);
-
-    if (std::abs (w) > 1.0e-9f)
-    {
-        const auto u = 2.0f * a - 1.0f;
-        const auto e = 1.0f / std::max (w + 1.0f, 1.0e-6f);
-        a = (std::copysign (power (std::abs (u), e), u) + 1.0f) * 0.5f;
-    }
-    if (std::abs (s) > 1.0e-9f)
-        a = s > 0.0f ? power (a, std::max (1.0f - s, 1.0e-6f)) : 1.0f - power (1.0f - a, 1.0f + s);
-    return clamp01 (a);
+    const auto [stretch, warp] = shownStretchAndWarp ();
+    return ::viewPositionFromIndex (a, stretch, warp);
 }
 
 CursorBoxComponent::MousePoint CursorBoxComponent::mousePoint (const juce::MouseEvent& e) const

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "simulation/WaveTables.h"
 #include "ui/editor/MessageThreadRelay.h"
@@ -110,6 +111,7 @@ private:
     int effectiveMode () const { return shiftHeld ? (int)POTENTIAL : cursorMode; }
     bool initialShown () const;
     bool displayIsBipolar () const;
+    std::pair<float, float> shownStretchAndWarp () const;
     float indexPositionFromView (float v) const;
     float viewPositionFromIndex (float a) const;
     void potentialsEdited ();
