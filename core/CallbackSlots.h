@@ -35,10 +35,11 @@ namespace CallbackDelivery
         if (retired == nullptr || depthOnThisThread > 0)
             return;
 
+        // Releasing the last reference is an acquire-release decrement that reads every earlier
+        // release by a delivery, so whatever the caller does next happens after those deliveries.
         while (retired.use_count() > 1)
             std::this_thread::yield();
-
-        std::atomic_thread_fence (std::memory_order_acquire);
+        retired.reset();
     }
 }
 
