@@ -59,7 +59,9 @@ namespace
         void mouse (juce::Component& target, juce::Point<float> at, bool buttonDown) const
         {
             const auto inPeer = peer ()->globalToLocal (target.localPointToGlobal (at));
-            const auto mods = buttonDown ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys ();
+            auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons ();
+            if (buttonDown)
+                mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
             peer ()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                 juce::Time::currentTimeMillis ());
@@ -80,6 +82,15 @@ namespace
             for (int step = 1; step <= 12; ++step)
                 mouse (target, from + (to - from) * ((float)step / 12.0f), true);
             mouse (target, to, false);
+        }
+
+        // The Shift key as the window system reports it: the key modifiers change, then the peer is told.
+        void holdShift (bool down) const
+        {
+            auto& mods = juce::ModifierKeys::currentModifiers;
+            mods = down ? mods.withFlags (juce::ModifierKeys::shiftModifier)
+                        : mods.withoutFlags (juce::ModifierKeys::shiftModifier);
+            peer ()->handleModifierKeysChange ();
         }
 
         // Clicks the mode's button in source I's cursor panel.
@@ -160,6 +171,9 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
     params.state ().getParameter ("autoSaveEdits_I")->setValueNotifyingHost (1.0f);
     runMessageLoop (10);
 
+    // The X server's own pointer is parked off the window: crossing events under it carry the server's
+    // modifier state, which knows nothing of the Shift key this test holds.
+    juce::Desktop::setMousePosition ({ 1590, 1190 });
     EditorWindow window (*processor);
     ASSERT_NE (window.peer (), nullptr) << "no window: run under xvfb-run";
     ASSERT_TRUE (waitFor ([&] { return params.isEditorShowing (); })) << "the editor never showed";
@@ -187,11 +201,14 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
         const char* transaction;
         int mode;
         juce::Point<float> from, to; // in box fractions; a click where they are equal
+        bool withShift = false;
     };
     const Edit edits[] = {
         { "particle", "Edit Initial Wave I", CursorComponent::particleMode, { 0.3f, 0.25f }, { 0.3f, 0.25f } },
         { "potential", "Edit Potentials I", CursorComponent::potentialMode, { 0.6f, 0.5f }, { 0.6f, 0.5f } },
         { "stroke", "Edit Initial Wave I", CursorComponent::drawMode, { 0.1f, 0.2f }, { 0.9f, 0.8f } },
+        // Shift held in the drawing mode places a potential instead of drawing.
+        { "potential with Shift", "Edit Potentials I", CursorComponent::drawMode, { 0.3f, 0.5f }, { 0.3f, 0.5f }, true },
     };
 
     std::vector<std::vector<float>> heard { original };
@@ -206,10 +223,27 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
         const auto from = window.inBox (edit.from.x, edit.from.y), to = window.inBox (edit.to.x, edit.to.y);
         EXPECT_TRUE (window.waveViewCovers (from)) << "the wave view lies over the point";
         EXPECT_EQ (window.hitAt (from), &box) << "yet the click reaches the cursor box";
+        if (edit.withShift)
+        {
+            window.holdShift (true);
+            EXPECT_TRUE (waitFor ([&] { return window.cursorPanel ().potentialsPanel.isVisible (); }))
+                << "the panel shows the potential mode while Shift is held";
+            EXPECT_FALSE (window.cursorPanel ().drawPanel.isVisible ());
+            EXPECT_EQ (box.getCursorMode (), CursorComponent::potentialMode);
+        }
         if (edit.from == edit.to)
             window.click (box, from);
         else
             window.stroke (box, from, to);
+        if (edit.withShift)
+        {
+            window.holdShift (false);
+            EXPECT_TRUE (waitFor ([&] { return window.cursorPanel ().drawPanel.isVisible (); }))
+                << "releasing Shift brings back the chosen mode";
+            EXPECT_FALSE (window.cursorPanel ().potentialsPanel.isVisible ());
+            EXPECT_EQ (window.cursorPanel ().getMode (), edit.mode);
+            EXPECT_EQ (box.getCursorMode (), edit.mode);
+        }
         runMessageLoop (20);
 
         EXPECT_EQ (params.undoManager.getUndoDescription (), edit.transaction);
