@@ -1,12 +1,13 @@
 #include "CursorPanelFixture.h"
 
-#include "ui/waveview/CursorBoxComponent.h"
-#include "ui/waveview/CursorComponent.h"
+#include "ui/editor/QuiravelmontAudioProcessorEditor.h"
 
 #include <dlfcn.h>
 
-// The cursor tools in a real window (run under Xvfb): the mouse goes through the window's peer as the
-// windowing system's events do, the edits reach the sound, and the host's undo takes them back one by one.
+// The cursor tools end to end in the plug-in's own editor, shown in a real window (run under Xvfb): the
+// mouse goes through the window's peer as the windowing system's events do, so it passes the editor's
+// whole hierarchy with the wave view lying over the cursor box; the edits reach the sound, and the
+// host's undo takes them back one by one.
 
 using namespace CursorPanelTesting;
 
@@ -23,55 +24,58 @@ namespace
                 set ([] (void*, void*) { return 0; });
     }
 
-    // A source's cursor panel beside its cursor box, wired as the source panel wires them, inside a
-    // stand-in of the editor that reports the Shift key.
-    struct ToolWindow : juce::Component, ShiftListenerRegistry
+    bool waitFor (const std::function<bool ()>& condition, int milliseconds = 3000)
     {
-        explicit ToolWindow (Params& params)
-            : box (params, 0)
-            , panel (params, 0, box.sampleSlot)
+        for (int waited = 0; waited < milliseconds && ! condition (); waited += 20)
+            runMessageLoop (20);
+        return condition ();
+    }
+
+    // The editor the processor makes, as the content of a top-level window the way a standalone
+    // host shows it.
+    struct EditorWindow
+    {
+        explicit EditorWindow (QuiravelmontAudioProcessor& processor)
+            : editor ((keepXErrorsFromEndingTheProcess (), processor.createEditor ()))
+            , window ("Quiravelmont", juce::Colours::black, 0, true)
         {
-            panel.modeChanged = [this] (int mode) { box.setCursorMode (mode); };
-            addAndMakeVisible (box);
-            addAndMakeVisible (panel);
-            addShiftListener (&box);
-            setSize (760, 520);
+            window.setUsingNativeTitleBar (false);
+            window.setContentNonOwned (editor.get (), true);
+            window.setTopLeftPosition (20, 20);
+            window.setVisible (true);
+            window.toFront (false);
         }
 
-        void resized () override
-        {
-            panel.setBounds (10, 10, 220, getHeight () - 20);
-            box.setBounds (260, 110, 480, 300);
-        }
+        ~EditorWindow () { window.clearContentComponent (); }
 
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff101418)); }
+        juce::ComponentPeer* peer () const { return window.getPeer (); }
+        Main& body () const { return dynamic_cast<QuiravelmontAudioProcessorEditor&> (*editor).getMain (); }
+        SourceComponent& sourceI () const { return body ().sourcePanels[0]; }
+        CursorBoxComponent& box () const { return sourceI ().cursorBox; }
+        CursorComponent& cursorPanel () const { return sourceI ().cursorPanel; }
 
-        void addShiftListener (ShiftListener* listener) override { listeners.push_back (listener); }
-        void removeShiftListener (ShiftListener* listener) override
+        // A mouse event as the window system delivers it: to the peer, at the screen position of a point
+        // of the target, so that the editor's own hit testing decides who gets it.
+        void mouse (juce::Component& target, juce::Point<float> at, bool buttonDown) const
         {
-            listeners.erase (std::remove (listeners.begin (), listeners.end (), listener), listeners.end ());
-        }
-        bool isShiftDown () const override { return false; }
-
-        // Mouse events as the window system delivers them: through the peer, at positions in the window.
-        void mouse (juce::Component& target, juce::Point<float> at, bool buttonDown)
-        {
-            const auto inWindow = getLocalPoint (&target, at);
-            const auto mods = buttonDown ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys ();
-            getPeer ()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, mods,
+            const auto inPeer = peer ()->globalToLocal (target.localPointToGlobal (at));
+            auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons ();
+            if (buttonDown)
+                mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+            peer ()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                 juce::Time::currentTimeMillis ());
             runMessageLoop (5);
         }
 
-        void click (juce::Component& target, juce::Point<float> at)
+        void click (juce::Component& target, juce::Point<float> at) const
         {
             mouse (target, at, false);
             mouse (target, at, true);
             mouse (target, at, false);
         }
 
-        void stroke (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
+        void stroke (juce::Component& target, juce::Point<float> from, juce::Point<float> to) const
         {
             mouse (target, from, false);
             mouse (target, from, true);
@@ -80,20 +84,43 @@ namespace
             mouse (target, to, false);
         }
 
-        void chooseMode (int mode)
+        // The Shift key as the window system reports it: the key modifiers change, then the peer is told.
+        void holdShift (bool down) const
         {
-            auto& button = *panel.modeRadio.buttons[mode];
+            auto& mods = juce::ModifierKeys::currentModifiers;
+            mods = down ? mods.withFlags (juce::ModifierKeys::shiftModifier)
+                        : mods.withoutFlags (juce::ModifierKeys::shiftModifier);
+            peer ()->handleModifierKeysChange ();
+        }
+
+        // Clicks the mode's button in source I's cursor panel.
+        void chooseMode (int mode) const
+        {
+            auto& button = *cursorPanel ().modeRadio.buttons[mode];
             click (button, button.getLocalBounds ().getCentre ().toFloat ());
         }
 
         juce::Point<float> inBox (float x, float y) const
         {
-            return { x * (float)box.getWidth (), y * (float)box.getHeight () };
+            return { x * (float)box ().getWidth (), y * (float)box ().getHeight () };
         }
 
-        CursorBoxComponent box;
-        CursorComponent panel;
-        std::vector<ShiftListener*> listeners;
+        // What a click at that point of the box meets in the window: the box itself, under the wave
+        // view's area.
+        juce::Component* hitAt (juce::Point<float> inBoxPoint) const
+        {
+            auto& top = peer ()->getComponent ();
+            return top.getComponentAt (top.getLocalPoint (&box (), inBoxPoint).roundToInt ());
+        }
+
+        bool waveViewCovers (juce::Point<float> inBoxPoint) const
+        {
+            auto& view = body ().waveView;
+            return view.isShowing () && view.getScreenBounds ().contains (box ().localPointToGlobal (inBoxPoint).roundToInt ());
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::DocumentWindow window;
     };
 
     // One note as a fresh instance of the plug-in plays it from the edited instance's saved state: what a
@@ -137,7 +164,6 @@ namespace
 
 TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostUndoesEachStep)
 {
-    keepXErrorsFromEndingTheProcess ();
     auto processor = makeProcessor ();
     auto& params = processor->getParams ();
     // The tools edit the initial wave, which every new note starts from.
@@ -145,13 +171,18 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
     params.state ().getParameter ("autoSaveEdits_I")->setValueNotifyingHost (1.0f);
     runMessageLoop (10);
 
-    ToolWindow window (params);
-    window.setTopLeftPosition (20, 20);
-    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    window.setVisible (true);
-    window.toFront (false);
+    // The X server's own pointer is parked off the window: crossing events under it carry the server's
+    // modifier state, which knows nothing of the Shift key this test holds.
+    juce::Desktop::setMousePosition ({ 1590, 1190 });
+    EditorWindow window (*processor);
+    ASSERT_NE (window.peer (), nullptr) << "no window: run under xvfb-run";
+    ASSERT_TRUE (waitFor ([&] { return params.isEditorShowing (); })) << "the editor never showed";
+    auto& box = window.box ();
+    ASSERT_TRUE (waitFor ([&] { return window.body ().waveView.getScreenBounds () == box.getScreenBounds (); }))
+        << "the wave view never covered source I's cursor box";
     runMessageLoop (100);
-    ASSERT_NE (window.getPeer (), nullptr) << "no window: run under xvfb-run";
+    ASSERT_EQ (window.body ().getShownSource (), 0);
+    ASSERT_TRUE (box.isShowing ());
     params.undoManager.clearUndoHistory ();
 
     const auto original = renderNote (*processor);
@@ -168,27 +199,16 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
     {
         const char* name;
         const char* transaction;
-        std::function<void ()> perform;
+        int mode;
+        juce::Point<float> from, to; // in box fractions; a click where they are equal
+        bool withShift = false;
     };
     const Edit edits[] = {
-        { "particle", "Edit Initial Wave I",
-            [&]
-            {
-                window.chooseMode (CursorComponent::particleMode);
-                window.click (window.box, window.inBox (0.3f, 0.25f));
-            } },
-        { "potential", "Edit Potentials I",
-            [&]
-            {
-                window.chooseMode (CursorComponent::potentialMode);
-                window.click (window.box, window.inBox (0.6f, 0.5f));
-            } },
-        { "stroke", "Edit Initial Wave I",
-            [&]
-            {
-                window.chooseMode (CursorComponent::drawMode);
-                window.stroke (window.box, window.inBox (0.1f, 0.2f), window.inBox (0.9f, 0.8f));
-            } },
+        { "particle", "Edit Initial Wave I", CursorComponent::particleMode, { 0.3f, 0.25f }, { 0.3f, 0.25f } },
+        { "potential", "Edit Potentials I", CursorComponent::potentialMode, { 0.6f, 0.5f }, { 0.6f, 0.5f } },
+        { "stroke", "Edit Initial Wave I", CursorComponent::drawMode, { 0.1f, 0.2f }, { 0.9f, 0.8f } },
+        // Shift held in the drawing mode places a potential instead of drawing.
+        { "potential with Shift", "Edit Potentials I", CursorComponent::drawMode, { 0.3f, 0.5f }, { 0.3f, 0.5f }, true },
     };
 
     std::vector<std::vector<float>> heard { original };
@@ -196,8 +216,36 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
     for (const auto& edit : edits)
     {
         SCOPED_TRACE (edit.name);
-        edit.perform ();
+        window.chooseMode (edit.mode);
+        EXPECT_EQ (window.cursorPanel ().getMode (), edit.mode) << "the panel's button chose the mode";
+        EXPECT_EQ (box.getCursorMode (), edit.mode) << "the panel told the box";
+
+        const auto from = window.inBox (edit.from.x, edit.from.y), to = window.inBox (edit.to.x, edit.to.y);
+        EXPECT_TRUE (window.waveViewCovers (from)) << "the wave view lies over the point";
+        EXPECT_EQ (window.hitAt (from), &box) << "yet the click reaches the cursor box";
+        if (edit.withShift)
+        {
+            window.holdShift (true);
+            EXPECT_TRUE (waitFor ([&] { return window.cursorPanel ().potentialsPanel.isVisible (); }))
+                << "the panel shows the potential mode while Shift is held";
+            EXPECT_FALSE (window.cursorPanel ().drawPanel.isVisible ());
+            EXPECT_EQ (box.getCursorMode (), CursorComponent::potentialMode);
+        }
+        if (edit.from == edit.to)
+            window.click (box, from);
+        else
+            window.stroke (box, from, to);
+        if (edit.withShift)
+        {
+            window.holdShift (false);
+            EXPECT_TRUE (waitFor ([&] { return window.cursorPanel ().drawPanel.isVisible (); }))
+                << "releasing Shift brings back the chosen mode";
+            EXPECT_FALSE (window.cursorPanel ().potentialsPanel.isVisible ());
+            EXPECT_EQ (window.cursorPanel ().getMode (), edit.mode);
+            EXPECT_EQ (box.getCursorMode (), edit.mode);
+        }
         runMessageLoop (20);
+
         EXPECT_EQ (params.undoManager.getUndoDescription (), edit.transaction);
         EXPECT_EQ (revisionNow (), (revisions.back () + 1) % 256) << "the host records one step";
         heard.push_back (renderNote (*processor));
@@ -205,7 +253,8 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
         EXPECT_GT (relativeDifference (heard[heard.size () - 2], heard.back ()), 0.01) << "the edit is heard";
     }
 
-    auto image = window.createComponentSnapshot (window.getLocalBounds ());
+    // The painted editor (the wave view's GL output is not part of a component snapshot).
+    auto image = window.editor->createComponentSnapshot (window.editor->getLocalBounds ());
     const auto shot = juce::File (QV_TEST_OUTPUT_DIR).getChildFile ("cursor-tools-window.png");
     shot.getParentDirectory ().createDirectory ();
     juce::FileOutputStream out (shot);
