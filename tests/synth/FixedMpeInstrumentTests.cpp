@@ -10,6 +10,8 @@ namespace
 {
     std::string describe (const juce::MPENote& n)
     {
+        if (!n.isValid ())
+            return "none";
         return std::to_string (n.noteID) + " ch" + std::to_string (n.midiChannel) + " n" + std::to_string (n.initialNote)
             + " v" + std::to_string (n.noteOnVelocity.as14BitInt ()) + " pb" + std::to_string (n.pitchbend.as14BitInt ())
             + " pr" + std::to_string (n.pressure.as14BitInt ()) + " tb" + std::to_string (n.timbre.as14BitInt ())
