@@ -7,7 +7,7 @@
 // The built bundle, loaded by the test host, in every situation a host's audio thread meets: the
 // whole processing call (the framework's VST3 hosting and wrapper included) allocates nothing, by
 // operator new or by malloc and its relatives, which the bundle calls through the test program's own
-// counting definitions.
+// counting definitions. Only the host layer's one-time growth is left out (see playAllOnAudioThread).
 TEST (RealTimeHost, EverySituationOnTheAudioThreadAllocatesNothing)
 {
     if (AllocationCounting::countsCLibraryCalls ())
@@ -23,7 +23,7 @@ TEST (RealTimeHost, EverySituationOnTheAudioThreadAllocatesNothing)
     juce::Random random (2307);
 
     float loudest = 0.0f;
-    for (const auto& result : scenarios.playAllOnAudioThread (random))
+    for (const auto& result : scenarios.playAllOnAudioThread (random, true))
     {
         EXPECT_EQ (result.allocations, 0) << result.name;
         EXPECT_TRUE (result.garbage.isEmpty ()) << result.name << ": " << result.garbage;

@@ -55,13 +55,21 @@ public:
 
     // Plays every situation once on a thread of its own, as a host's audio thread, while the calling
     // (message) thread runs its message loop.
-    std::vector<Result> playAllOnAudioThread (juce::Random& random)
+    //
+    // A hosted plug-in can first get one uncounted block with more MIDI events than any situation
+    // sends and a parameter change: the host's side of the framework's VST3 hosting grows its event
+    // list to that size once, and the first parameter change on a new thread makes the dynamic loader
+    // allocate the wrapper's thread-local storage for that thread, once. Neither is the plug-in's
+    // own work, and neither happens again.
+    std::vector<Result> playAllOnAudioThread (juce::Random& random, bool warmUpHostLayer = false)
     {
         std::vector<Result> results;
         std::atomic<bool> done { false };
         std::thread audio (
             [&]
             {
+                if (warmUpHostLayer)
+                    warmUpHostedPluginLayer ();
                 results = playAll (random);
                 done.store (true);
             });
@@ -76,6 +84,24 @@ public:
 
 private:
     using Events = std::vector<juce::MidiMessage>;
+
+    void warmUpHostedPluginLayer ()
+    {
+        // Aftertouch of a note that does not sound travels as an event and changes nothing.
+        midi.clear ();
+        for (int e = 0; e < 64; ++e)
+            midi.addEvent (juce::MidiMessage::aftertouchChange (5, 60, 0), e % blockSize);
+        auto* parameter = parameters.isEmpty () ? nullptr : parameters[0];
+        const auto value = parameter != nullptr ? parameter->getValue () : 0.0f;
+        for (const auto moved : { value < 0.5f ? value + 0.25f : value - 0.25f, value })
+        {
+            if (parameter != nullptr)
+                parameter->setValueNotifyingHost (moved);
+            buffer.clear ();
+            processor.processBlock (buffer, midi);
+            midi.clear ();
+        }
+    }
 
     // One block with these events at its middle, and one automation move when asked.
     void block (const Events& events = {}, juce::Random* automation = nullptr)
