@@ -180,8 +180,9 @@ void Params::updateSourcePreviews ()
             src.requestRefresh ();
             src.displayActiveHook (true);
 
-            // The parameter callbacks that get here may run on the audio thread, which must not post.
-            if (juce::MessageManager::getInstance ()->isThisTheMessageThread ())
+            // The parameter callbacks that get here may run on the audio thread, which must not post
+            // (nor take the framework's lock that guards the message thread's identity).
+            if (hostUndoBridge != nullptr && hostUndoBridge->isMessageThread ())
                 postToMessageThread ([s] (Params& params) { params.sources[(size_t)s].refreshNow (); });
             else
                 src.requestRefreshOnMessageThread ();
@@ -769,7 +770,7 @@ void Params::HostUndoBridge::parameterChanged (const juce::String& parameterID, 
         return;
     }
 
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread ();
+    const bool onMessageThread = isMessageThread ();
     if (onMessageThread && params.applyingHostStep.load ())
         return; // the echo of the bridge's own undo or redo
 
@@ -783,7 +784,7 @@ void Params::HostUndoBridge::parameterChanged (const juce::String& parameterID, 
 void Params::HostUndoBridge::postHandler ()
 {
     if (!params.undoPending.exchange (true))
-        triggerAsyncUpdate ();
+        handOff.request ();
 }
 
 void Params::HostUndoBridge::handleRevisionChange ()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CallbackParameter.h"
+#include "core/MessageThreadHandOff.h"
 #include "core/ModulatorParams.h"
 #include "core/ParameterSet.h"
 #include "core/PresetManager.h"
@@ -106,14 +107,13 @@ public:
     static constexpr int sectionVersion = 1;
 
     // Turns the host's undo and redo of "editRevision" into one local undo or redo each.
-    class HostUndoBridge : public juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
+    class HostUndoBridge : public juce::AudioProcessorValueTreeState::Listener
     {
     public:
         explicit HostUndoBridge (Params& owner)
             : params (owner)
         {
         }
-        ~HostUndoBridge () override { cancelPendingUpdate (); }
 
         // On whatever thread changed the parameter: only exchanges atomics and asks for the handler.
         void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -121,13 +121,17 @@ public:
         // On the message thread: one local undo or redo for the latest host value, then the reloads.
         void handleRevisionChange ();
 
+        bool isMessageThread () const noexcept { return handOff.isMessageThread (); }
+
     private:
-        // The framework's pre-allocated message: posting it from the audio thread allocates nothing,
-        // and it is withdrawn when the bridge, and with it `Params`, goes away.
-        void handleAsyncUpdate () override { handleRevisionChange (); }
         void postHandler ();
 
         Params& params;
+
+        // Host automation arrives on the audio thread, which must not post: the handler is only
+        // requested there, and a message-thread timer runs it. Gone with the bridge, and with it
+        // `Params`.
+        MessageThreadHandOff handOff { [this] { handleRevisionChange (); } };
     };
 
     // Follows the "numPotentials" property of one source's potentials child into the source model.

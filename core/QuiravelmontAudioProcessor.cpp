@@ -45,8 +45,9 @@ void QuiravelmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
         for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
             buffer.clear (channel, 0, buffer.getNumSamples());
 
+    // On this thread, inside the synth's own state: no lock, nothing waits.
     if (gapDetector.blockStarts())
-        synth.stopAllNotes();
+        synth.stopAllNotesNow();
 
     if (auto* hostPlayHead = getPlayHead())
         if (const auto position = hostPlayHead->getPosition())
@@ -72,7 +73,7 @@ void QuiravelmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 
 void QuiravelmontAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    synth.stopAllNotes();
+    synth.stopAllNotesNow();
     buffer.clear();
     midi.clear();
 

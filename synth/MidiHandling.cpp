@@ -1,6 +1,5 @@
 // The instrument-wide MIDI layer of Synth: what it does with each event before, beside and instead of
-// the framework's MPE instrument. Everything here runs on the audio thread inside the render call,
-// which holds the instrument's lock.
+// the MPE mpeNotes. Everything here runs on the rendering thread inside the render call.
 
 #include "synth/Synth.h"
 #include "synth/VoiceModule.h"
@@ -36,7 +35,7 @@ Synth::ChannelFlags Synth::classifyChannel (int midiChannel) const noexcept
 {
     if (midiChannel < 1 || midiChannel > 16)
         return {};
-    return { instrument.isMemberChannel (midiChannel), instrument.isMasterChannel (midiChannel) };
+    return { mpeNotes.isMemberChannel (midiChannel), mpeNotes.isMasterChannel (midiChannel) };
 }
 
 void Synth::handleMidiEvent (const juce::MidiMessage& message)
@@ -225,7 +224,6 @@ void Synth::releaseAllKeys ()
     if (isMono ())
     {
         mono.clear ();
-        const juce::ScopedLock sl (voicesLock);
         auto* voice = voiceModules.front ();
         if (voice->isActive ())
             voice->noteStopped (true);
@@ -237,7 +235,7 @@ void Synth::monoNoteOn (int note, int velocity, int midiChannel)
 {
     mono.press (note, velocity, midiChannel);
 
-    const auto instrumentNote = instrument.getNote (midiChannel, note);
+    const auto instrumentNote = mpeNotes.getNote (midiChannel, note);
     if (!instrumentNote.isValid ())
         return;
 
@@ -245,17 +243,12 @@ void Synth::monoNoteOn (int note, int velocity, int midiChannel)
     if (!voice->isActive ())
     {
         mono.sounding = note;
-        const juce::ScopedLock sl (voicesLock);
         startVoice (voice, instrumentNote);
         return;
     }
 
-    {
-        // The voice list is also read under this lock by the message thread (voice count changes).
-        const juce::ScopedLock sl (voicesLock);
-        voice->setCurrentNote (instrumentNote);
-        voice->startNote (note, std::clamp (velocity, 0, 127), false);
-    }
+    voice->setCurrentNote (instrumentNote);
+    voice->startNote (note, std::clamp (velocity, 0, 127), false);
     mono.sounding = note;
 }
 
@@ -285,7 +278,6 @@ void Synth::monoSustainReleased ()
 // The voice follows the most recent held note legato, or releases when none is left.
 void Synth::monoMoveToTop ()
 {
-    const juce::ScopedLock sl (voicesLock);
     auto* voice = voiceModules.front ();
     if (mono.isEmpty ())
     {
@@ -298,7 +290,7 @@ void Synth::monoMoveToTop ()
     const auto target = mono.top ();
     if (voice->isActive ())
     {
-        const auto instrumentNote = instrument.getNote (mono.channelOf (target), target);
+        const auto instrumentNote = mpeNotes.getNote (mono.channelOf (target), target);
         if (instrumentNote.isValid ())
             voice->setCurrentNote (instrumentNote);
         voice->startNote (target, mono.velocityFor (target), false);

@@ -6,8 +6,10 @@
 #include <cmath>
 
 Synth::Synth (Params& paramsToUse)
-    : params (paramsToUse)
+    : juce::MPESynthesiser (mpeNotes)
+    , params (paramsToUse)
 {
+    mpeNotes.addListener (this);
     setVoiceStealingEnabled (true);
     connectParameters ();
 
@@ -52,64 +54,110 @@ void Synth::prepare (double newSampleRate, int samplesPerBlock, int numOutputCha
 
     // A zone set by the host or by MPE configuration messages stays; otherwise a lower zone of 15
     // member channels, so that channel 1 is the master channel.
-    const auto layout = instrument.getZoneLayout ();
+    const auto layout = mpeNotes.getZoneLayout ();
     if (!layout.getLowerZone ().isActive () && !layout.getUpperZone ().isActive ())
     {
         juce::MPEZoneLayout lowerZone;
         lowerZone.setLowerZone (15, 48, 2);
-        instrument.setZoneLayout (lowerZone);
+        mpeNotes.setZoneLayout (lowerZone);
     }
 
-    instrument.setPitchbendTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
-    instrument.setPressureTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
-    instrument.setTimbreTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
-
-    setMinimumRenderingSubdivisionSize (64, true);
+    mpeNotes.setPitchbendTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
+    mpeNotes.setPressureTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
+    mpeNotes.setTimbreTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
 }
 
 void Synth::setCurrentPlaybackSampleRate (double newRate)
 {
     juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
-    stopAllNotes ();
 
-    const juce::ScopedLock sl (voicesLock);
+    // The host may render from another thread after preparing.
+    renderingThread.store (nullptr, std::memory_order_release);
+    stopAllNotesNow ();
+
     for (auto* voice : voiceModules)
         voice->setCurrentSampleRate (newRate);
 }
 
 //==============================================================================
+bool Synth::isRenderingThread () const noexcept
+{
+    return renderingThread.load (std::memory_order_acquire) == juce::Thread::getCurrentThreadId ();
+}
+
+void Synth::carryOutRequests ()
+{
+    if (stopRequested.exchange (false, std::memory_order_acq_rel))
+        stopAllNotesNow ();
+    if (voiceCountChanged.exchange (false, std::memory_order_acq_rel))
+        stopVoicesForNewCount ();
+}
+
+void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample,
+    int numSamples)
+{
+    renderingThread.store (juce::Thread::getCurrentThreadId (), std::memory_order_release);
+    carryOutRequests ();
+
+    auto previous = startSample;
+    const auto end = startSample + numSamples;
+    for (auto it = midi.findNextSamplePosition (startSample); it != midi.cend (); ++it)
+    {
+        const auto event = *it;
+        if (event.samplePosition >= end)
+            break;
+        if (event.samplePosition >= previous + minimumSubBlock)
+        {
+            renderNextSubBlock (output, previous, event.samplePosition - previous);
+            previous = event.samplePosition;
+        }
+        handleMidiEvent (event.getMessage ());
+    }
+
+    if (previous < end)
+        renderNextSubBlock (output, previous, end - previous);
+}
+
 void Synth::stopAllNotes ()
 {
-    {
-        const juce::ScopedLock sl (voicesLock);
-        for (auto* voice : voiceModules)
-            if (voice->isActive ())
-                voice->noteStopped (false);
+    if (isRenderingThread ())
+        stopAllNotesNow ();
+    else
+        stopRequested.store (true, std::memory_order_release);
+}
 
-        takenThisBlock.store (0, std::memory_order_relaxed);
-        showVoice (-1);
-        activeCount = 0;
-        for (int source = 0; source < 2; ++source)
-            params.source (source).setDisplayedVoice (-1);
-    }
+void Synth::stopAllNotesNow ()
+{
+    for (auto* voice : voiceModules)
+        if (voice->isActive ())
+            voice->noteStopped (false);
+
+    takenThisBlock.store (0, std::memory_order_relaxed);
+    showVoice (-1);
+    activeCount = 0;
+    for (int source = 0; source < 2; ++source)
+        params.source (source).setDisplayedVoice (-1);
 
     keyStateResetRequested.store (true, std::memory_order_relaxed);
     sustainResetRequested.store (true, std::memory_order_relaxed);
 
     // Notes the instrument still holds would otherwise come back as releases of voices long gone.
-    instrument.releaseAllNotes ();
+    mpeNotes.releaseAllNotes ();
 }
 
 void Synth::setVoiceCount (int choiceIndex)
 {
     const auto count = voiceCounts[(size_t)juce::jlimit (0, (int)voiceCounts.size () - 1, choiceIndex)];
-
-    const juce::ScopedLock sl (voicesLock);
     voiceCount.store (count, std::memory_order_relaxed);
 
-    for (int i = count; i < numVoices; ++i)
-        if (voiceModules[(size_t)i]->isActive ())
-            voiceModules[(size_t)i]->noteStopped (false);
+    if (isRenderingThread ())
+        stopVoicesForNewCount ();
+    else
+        voiceCountChanged.store (true, std::memory_order_release);
+}
+
+void Synth::stopVoicesForNewCount ()
+{
     for (auto* voice : voiceModules)
         if (voice->isActive ())
             voice->noteStopped (false);
@@ -192,7 +240,6 @@ void Synth::noteAdded (juce::MPENote newNote)
 {
     if (isMono ())
         return;
-    const juce::ScopedLock sl (voicesLock);
     if (auto* voice = findFreeVoice (newNote, isVoiceStealingEnabled ()))
         startVoice (voice, newNote);
 }
@@ -201,7 +248,6 @@ void Synth::noteReleased (juce::MPENote finishedNote)
 {
     if (isMono ())
         return;
-    const juce::ScopedLock sl (voicesLock);
     for (int i = numVoices; --i >= 0;)
     {
         auto* voice = voiceModules[(size_t)i];
@@ -210,9 +256,38 @@ void Synth::noteReleased (juce::MPENote finishedNote)
     }
 }
 
+template <typename Tell> void Synth::tellVoicesPlaying (juce::MPENote note, Tell&& tell)
+{
+    for (auto* voice : voiceModules)
+        if (voice->isCurrentlyPlayingNote (note))
+        {
+            voice->setCurrentNote (note);
+            tell (*voice);
+        }
+}
+
+void Synth::notePressureChanged (juce::MPENote changedNote)
+{
+    tellVoicesPlaying (changedNote, [] (VoiceModule& voice) { voice.notePressureChanged (); });
+}
+
+void Synth::notePitchbendChanged (juce::MPENote changedNote)
+{
+    tellVoicesPlaying (changedNote, [] (VoiceModule& voice) { voice.notePitchbendChanged (); });
+}
+
+void Synth::noteTimbreChanged (juce::MPENote changedNote)
+{
+    tellVoicesPlaying (changedNote, [] (VoiceModule& voice) { voice.noteTimbreChanged (); });
+}
+
+void Synth::noteKeyStateChanged (juce::MPENote changedNote)
+{
+    tellVoicesPlaying (changedNote, [] (VoiceModule& voice) { voice.noteKeyStateChanged (); });
+}
+
 juce::MPESynthesiserVoice* Synth::findFreeVoice (juce::MPENote, bool stealIfNoneAvailable) const
 {
-    const juce::ScopedLock sl (voicesLock);
     const int limit = getVoiceCount ();
 
     for (int i = 0; i < limit; ++i)
@@ -234,7 +309,6 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote) const
 // block is never taken again.
 juce::MPESynthesiserVoice* Synth::pickVoiceToSteal (int limit) const
 {
-    const juce::ScopedLock sl (voicesLock);
 
     const auto usable
         = [&] (int index) { return index < limit && !isTaken (index) && voiceModules[(size_t)index]->isActive (); };
@@ -261,7 +335,6 @@ juce::MPESynthesiserVoice* Synth::pickVoiceToSteal (int limit) const
 //==============================================================================
 void Synth::setVoiceActive (int voiceIndex, bool active)
 {
-    const juce::ScopedLock sl (voicesLock);
 
     int kept = 0;
     for (int i = 0; i < activeCount; ++i)
@@ -292,9 +365,10 @@ void Synth::showVoice (int candidate)
 //==============================================================================
 void Synth::renderNextSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    const juce::ScopedLock sl (voicesLock);
     applyHandedOverEdits ();
-    juce::MPESynthesiser::renderNextSubBlock (output, startSample, numSamples);
+    for (auto* voice : voiceModules)
+        if (voice->isActive ())
+            voice->renderNextBlock (output, startSample, numSamples);
 }
 
 // handleMidiEvent and handleController: MidiHandling.cpp.

@@ -3,6 +3,7 @@
 #include "core/Saturator.h"
 #include "core/SlewedGain.h"
 #include "core/SmoothedDelay.h"
+#include "synth/FixedMpeInstrument.h"
 #include "synth/MonoNoteStack.h"
 #include "synth/SustainPedal.h"
 
@@ -17,13 +18,23 @@
 class Params;
 class VoiceModule;
 
+// Gives the synthesiser base its instrument before the base is built (bases are built in order).
+struct FixedMpeInstrumentOwner
+{
+    FixedMpeInstrument mpeNotes;
+};
+
 // The MPE synthesizer of the plug-in: sixteen voices built once, a voice count that limits which of
 // them may sound, at most one hand-out per voice in each audio block, stealing of the oldest released
 // voice before the oldest sounding one, and the shown voice (the most recently started active one),
 // which it reports to both source models. It also holds the output stages the processor runs after
 // each render. Its own MIDI layer (MidiHandling.cpp) adds an instrument-wide pitch wheel, channel
 // pressure and mod wheel, a sustain pedal that holds note-offs back, and the legato mono mode.
-class Synth : public juce::MPESynthesiser
+//
+// The voices and the instrument's notes belong to the thread that renders: it takes no lock and
+// never waits. Other threads (a host's reset, the voice count set from the editor) leave a request
+// that the next render carries out before its first sample.
+class Synth : private FixedMpeInstrumentOwner, public juce::MPESynthesiser
 {
 public:
     static constexpr int numVoices = 16;
@@ -34,13 +45,20 @@ public:
 
     void prepare (double sampleRate, int samplesPerBlock, int numOutputChannels);
 
-    // Stops every voice and tells the voices the new rate. Unlike the framework's own, it releases the
-    // instrument's notes outside the voice lock, so the two locks are always taken in the order the
-    // audio thread takes them (instrument, then voices).
+    // Stops every voice and tells the voices the new rate. Not while a render runs (preparation).
     void setCurrentPlaybackSampleRate (double newRate) override;
 
-    // Hard stop of every voice. Safe on any thread: it stops the voices under the voice lock.
+    // The framework's rendering (MIDI events split the block into sub-blocks of at least 64 samples),
+    // without its note-state lock, after carrying out the requests of other threads.
+    void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample,
+        int numSamples);
+
+    // Hard stop of every voice and release of every note. Safe on any thread: on the rendering thread
+    // it happens at once, elsewhere at the start of the next render.
     void stopAllNotes ();
+
+    // The same, at once: on the rendering thread, or while nothing renders.
+    void stopAllNotesNow ();
 
     // Host tempo; changes of 0.01 BPM or less are ignored.
     void setTempo (float bpm);
@@ -54,7 +72,8 @@ public:
     void clearTakenVoices ();
 
     // Number of voices that may sound, by the "# Voices" choice 0..6 (1, 2, 4, 6, 8, 12, 16). Every
-    // sounding voice stops at once. Safe on any thread: it stops the voices under the voice lock.
+    // sounding voice stops, as stopAllNotes stops them: at once on the rendering thread, elsewhere
+    // before the next render's first sample. Safe on any thread.
     void setVoiceCount (int choiceIndex);
     int getVoiceCount () const { return voiceCount.load (std::memory_order_relaxed); }
 
@@ -93,6 +112,10 @@ public:
 protected:
     void noteAdded (juce::MPENote newNote) override;
     void noteReleased (juce::MPENote finishedNote) override;
+    void notePressureChanged (juce::MPENote changedNote) override;
+    void notePitchbendChanged (juce::MPENote changedNote) override;
+    void noteTimbreChanged (juce::MPENote changedNote) override;
+    void noteKeyStateChanged (juce::MPENote changedNote) override;
     void handleMidiEvent (const juce::MidiMessage& message) override;
     void handleController (int midiChannel, int controllerNumber, int controllerValue) override;
     juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote note, bool stealIfNoneAvailable) const override;
@@ -109,6 +132,10 @@ private:
     void showVoice (int candidate);
     void applyHandedOverEdits ();
     void resetKeyStateIfRequested ();
+    bool isRenderingThread () const noexcept;
+    void carryOutRequests ();
+    void stopVoicesForNewCount ();
+    template <typename Tell> void tellVoicesPlaying (juce::MPENote note, Tell&& tell);
 
     // The instrument-wide MIDI layer (MidiHandling.cpp).
     struct ChannelFlags
@@ -159,7 +186,7 @@ private:
     Params& params;
     std::vector<VoiceModule*> voiceModules;
 
-    // Voice indices that reported themselves active, oldest first; guarded by the voice lock.
+    // Voice indices that reported themselves active, oldest first (rendering thread).
     std::array<int, numVoices> activeOrder {};
     int activeCount = 0;
 
@@ -174,6 +201,12 @@ private:
     MonoNoteStack mono;
     std::atomic<bool> keyStateResetRequested { false };
     std::atomic<bool> sustainResetRequested { false };
+
+    // Requests of other threads, carried out by the next render; the thread that rendered last.
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> voiceCountChanged { false };
+    std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
+    static constexpr int minimumSubBlock = 64;
 
     std::atomic<int> voiceCount { 8 };
     std::atomic<int> shownVoice { -1 };

@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 #include "support/PlayedProcessor.h"
+#include "support/RealTimeScenarios.h"
 
 #include <atomic>
 #include <thread>
@@ -67,25 +68,32 @@ TEST (RealTimeAllocation, ChordsAndAutomationEvery32SamplesAllocateNothing)
     RealTimeRig rig;
     juce::Random random (1301);
 
-    // One round first, so that the framework's note list and the parameter state's lists reach their
-    // working sizes.
-    for (int b = 0; b < 64; ++b)
-    {
-        rig.automateRandomParameter (random);
-        rig.block (b % 16 == 0, b % 16 == 8, 36 + b % 5);
-    }
-
     int allocations = 0;
     juce::String garbage;
-    {
-        ScopedAllocationCounter counter;
-        for (int b = 0; b < 3000 && garbage.isEmpty (); ++b)
+
+    // On a thread of its own, as a host's audio thread: automation that arrives on the message
+    // thread may do message-thread work.
+    std::thread audio (
+        [&]
         {
-            rig.automateRandomParameter (random);
-            garbage = rig.block (b % 40 == 0 || b % 40 == 7, b % 40 == 30, 30 + b % 11);
-        }
-        allocations = counter.count ();
-    }
+            // One round first, so that the parameter state's lists reach their working sizes.
+            for (int b = 0; b < 64; ++b)
+            {
+                rig.automateRandomParameter (random);
+                rig.block (b % 16 == 0, b % 16 == 8, 36 + b % 5);
+            }
+
+            ScopedAllocationCounter counter;
+            for (int b = 0; b < 3000 && garbage.isEmpty (); ++b)
+            {
+                rig.automateRandomParameter (random);
+                garbage = rig.block (b % 40 == 0 || b % 40 == 7, b % 40 == 30, 30 + b % 11);
+            }
+            allocations = counter.count ();
+        });
+    audio.join ();
+    runMessageLoop (20);
+
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (garbage.isEmpty ()) << garbage.toStdString ();
     EXPECT_GT (rig.loudest, 1.0e-3f) << "the chords sounded";
@@ -217,4 +225,128 @@ TEST (RealTimeBlocks, BlocksLongerThanPreparedAtEveryRate)
         EXPECT_GT (loudest, 1.0e-3f) << rate;
         EXPECT_EQ (allocations, 0) << rate;
     }
+}
+
+// Everything a host's audio thread asks of the instrument (onsets, releases, stealing, automation in
+// every block, voice-count automation, many notes under the pedal, MPE expression, all-notes-off and
+// reset-all-controllers) allocates nothing: no operator new and no malloc or its relatives.
+TEST (RealTimeAllocation, EverySituationOnTheAudioThreadAllocatesNothing)
+{
+    RealTimeRig rig (RealTimeScenarios::blockSize);
+    RealTimeScenarios scenarios (rig.processor, rig.parameters, rig.voiceCount);
+    juce::Random random (2303);
+
+    float loudest = 0.0f;
+    for (const auto& result : scenarios.playAllOnAudioThread (random))
+    {
+        EXPECT_EQ (result.allocations, 0) << result.name;
+        EXPECT_TRUE (result.garbage.isEmpty ()) << result.name << ": " << result.garbage;
+        loudest = std::max (loudest, result.loudest);
+    }
+    EXPECT_GT (loudest, 1.0e-3f) << "the notes sounded";
+}
+
+namespace
+{
+    // The framework's voice lock of the synthesiser, reached as a subclass reaches it.
+    struct SynthesiserLocks : juce::MPESynthesiser
+    {
+        static juce::CriticalSection& voices (juce::MPESynthesiser& s) { return s.*(&SynthesiserLocks::voicesLock); }
+    };
+
+    std::atomic<std::uint32_t> fakeNow { 1000 };
+    std::uint32_t fakeClock ()
+    {
+        return fakeNow.load ();
+    }
+} // namespace
+
+// The audio thread never waits for a lock: while another thread holds the framework's voice lock,
+// it renders chords, stops every note after a pause of more than a second, follows
+// voice-count automation arriving on it and from the message thread, and carries out a host's
+// reset, all without allocating.
+TEST (RealTimeLocks, TheAudioThreadNeverWaitsForTheSynthesiserLocks)
+{
+    QuiravelmontAudioProcessor processor (&fakeClock);
+    runMessageLoop (5);
+    Played::loadPacketWaves (processor);
+    Played::set (processor, "activeVoices_", 1.0f);
+    processor.prepareToPlay (48000.0, 256);
+    auto* voiceCount = Played::parameter (processor, "activeVoices_");
+    auto& synth = processor.getSynth ();
+
+    std::atomic<bool> done { false }, requestsOver { false };
+    std::atomic<int> allocations { 0 }, round { 0 }, stoppedAfterGaps { 0 };
+    std::atomic<float> loudest { 0.0f };
+
+    SynthesiserLocks::voices (synth).enter ();
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            midi.ensureSize (1024);
+            const auto block = [&] (bool chord, int lowest)
+            {
+                midi.clear ();
+                if (chord)
+                    Played::addChord (midi, true, 10, lowest);
+                ScopedAllocationCounter counter;
+                processor.processBlock (buffer, midi);
+                allocations.fetch_add (counter.count ());
+            };
+
+            for (; round.load () < 6; round.fetch_add (1))
+            {
+                // The pauses of the last rounds are the only stops there.
+                const auto r = round.load ();
+                while (r >= 3 && !requestsOver.load ())
+                    std::this_thread::yield ();
+
+                block (true, 36 + r);
+                for (int b = 0; b < 20; ++b)
+                    block (false, 0);
+                loudest.store (std::max (loudest.load (), buffer.getMagnitude (0, 256)));
+
+                {
+                    ScopedAllocationCounter counter;
+                    voiceCount->setValueNotifyingHost ((float)(r % 7) / 6.0f);
+                    voiceCount->setValueNotifyingHost (1.0f);
+                    allocations.fetch_add (counter.count ());
+                }
+                block (true, 40 + r);
+                block (false, 0);
+                const auto sounding = synth.getShownVoice () >= 0;
+
+                fakeNow.fetch_add (1500);
+                block (false, 0);
+                if (r >= 3 && sounding && synth.getShownVoice () == -1)
+                    stoppedAfterGaps.fetch_add (1);
+            }
+            done.store (true);
+        });
+
+    // Requests from the message thread meanwhile: a voice count and a host's reset.
+    const auto deadline = juce::Time::getMillisecondCounter () + 60000;
+    while (round.load () < 3 && juce::Time::getMillisecondCounter () < deadline)
+    {
+        voiceCount->setValueNotifyingHost (1.0f);
+        processor.reset ();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    requestsOver.store (true);
+
+    while (!done.load () && juce::Time::getMillisecondCounter () < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    const auto finishedWhileLocked = done.load ();
+
+    // Let a waiting audio thread go, so that the test ends either way.
+    SynthesiserLocks::voices (synth).exit ();
+    audio.join ();
+
+    EXPECT_TRUE (finishedWhileLocked) << "the audio thread waited for a lock";
+    EXPECT_EQ (allocations.load (), 0);
+    EXPECT_EQ (stoppedAfterGaps.load (), 3) << "every pause stopped the notes";
+    EXPECT_GT (loudest.load (), 1.0e-3f) << "the chords sounded";
 }

@@ -99,8 +99,8 @@ TEST (MpeHost, BendsReachTheNotesTheyBelongTo)
     ASSERT_NE (synth.plugin, nullptr);
 
     const auto base = synth.playAndMeasure ({ juce::MidiMessage::noteOn (2, 64, (juce::uint8)100) });
-    if (synth.lastPeak < 1.0e-4f || base <= 0.0)
-        GTEST_SKIP () << "the plug-in's state does not carry initial waves yet, so it has nothing to sound";
+    ASSERT_GT (synth.lastPeak, 1.0e-4f) << "the note sounded";
+    ASSERT_GT (base, 0.0) << "a fundamental was found";
     EXPECT_NEAR (semitonesBetween (base, frequencyOfNote (64)), 0.0, 0.15);
 
     const auto otherMember = synth.playAndMeasure ({ juce::MidiMessage::pitchWheel (3, 16383) });
@@ -132,8 +132,7 @@ TEST (MpeHost, MasterPedalHoldsMemberNotes)
         { juce::MidiMessage::controllerEvent (1, 64, 127), juce::MidiMessage::noteOn (2, 60, (juce::uint8)100),
             juce::MidiMessage::noteOn (3, 67, (juce::uint8)100) });
     const auto sounding = synth.peak (12000, 24000);
-    if (sounding < 1.0e-4f)
-        GTEST_SKIP () << "the plug-in's state does not carry initial waves yet, so it has nothing to sound";
+    ASSERT_GT (sounding, 1.0e-4f) << "the notes sounded";
 
     synth.play (96000, { juce::MidiMessage::noteOff (2, 60), juce::MidiMessage::noteOff (3, 67) });
     EXPECT_GT (synth.peak (24000 + 86400, 24000 + 96000), sounding * 0.05f) << "held by the pedal";
@@ -151,6 +150,7 @@ TEST (MpeHost, MidiFuzzEndsInSilence)
     ASSERT_NE (synth.plugin, nullptr);
 
     juce::Random random (77);
+    float loudest = 0.0f;
     for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
     {
         juce::MidiBuffer midi;
@@ -187,7 +187,9 @@ TEST (MpeHost, MidiFuzzEndsInSilence)
         for (int c = 0; c < buffer.getNumChannels (); ++c)
             for (int i = 0; i < buffer.getNumSamples (); ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+        loudest = std::max (loudest, buffer.getMagnitude (0, buffer.getNumSamples ()));
     }
+    EXPECT_GT (loudest, 1.0e-4f) << "the fuzzed notes sounded";
 
     synth.play (512, { juce::MidiMessage::controllerEvent (1, 64, 0), juce::MidiMessage::allNotesOff (1) });
     synth.play ((int)HostedMpeSynth::sampleRate * 4);

@@ -427,8 +427,9 @@ TEST (SynthAllocation, PlayingAllocatesNothing)
 }
 
 // The voice count and voice settings change on the message thread while the audio thread plays
-// notes: the voices stop under the voice lock and take their settings over on the audio thread, so
-// neither thread sees the other's half-done work.
+// notes: the message thread only leaves requests, which the audio thread carries out before its next
+// block, and the voices take their settings over on the audio thread, so neither thread sees the
+// other's half-done work.
 TEST (SynthConcurrency, VoiceCountChangesWhileTheAudioThreadPlays)
 {
     SynthRig rig;
@@ -464,5 +465,10 @@ TEST (SynthConcurrency, VoiceCountChangesWhileTheAudioThreadPlays)
 
     stop.store (true);
     audio.join ();
+
+    // The last requests are carried out by the next block.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer none;
+    rig.processor.processBlock (buffer, none);
     EXPECT_LE (rig.activeVoices (), rig.synth ().getVoiceCount ());
 }
