@@ -39,7 +39,8 @@ cmake --build "$asan_build" --target qv-tests
 asan_config="$(cd "$asan_build" && pwd)/tests/config" # the tests' own preset folders, as ctest gives them
 mkdir -p "$asan_config"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    QV_HEADLESS=1 XDG_CONFIG_HOME="$asan_config" "$asan_build/tests/qv-tests" --gtest_brief=1
+    QV_HEADLESS=1 XDG_CONFIG_HOME="$asan_config" "$asan_build/tests/qv-tests" --gtest_brief=1 \
+    --gtest_filter='-*WindowTests*' # real windows need an X server: ctest runs them under xvfb-run
 
 # Fuzzing: the host's state blob and a preset file's XML text, each for a bounded time, in a clang
 # build of their own with the fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer in

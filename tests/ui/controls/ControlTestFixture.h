@@ -55,6 +55,7 @@ public:
     const juce::String getName() const override { return "ControlTest"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
