@@ -448,7 +448,7 @@ void Synth::connectParameters ()
         const auto each = [this, index] (auto effect)
         {
             return [this, index, effect] (auto value)
-            { forEachVoice ([&] (VoiceModule& v) { effect (v, v.sources[index], value); }); };
+            { this->forEachVoice ([&] (VoiceModule& v) { effect (v, v.sources[index], value); }); };
         };
         const auto envelopeUpdate
             = [] (VoiceSource& src) { src.setEnvelope (src.envAttack, src.envDecay, src.envSustain, src.envRelease); };
@@ -601,7 +601,7 @@ void Synth::connectParameters ()
         const auto each = [this, index] (auto effect)
         {
             return [this, index, effect] (auto value)
-            { forEachVoice ([&] (VoiceModule& v) { effect (v.filters[index], value); }); };
+            { this->forEachVoice ([&] (VoiceModule& v) { effect (v.filters[index], value); }); };
         };
         connectSingle (f.filterEnabled_, each ([] (VoiceFilter& filter, bool on) { filter.setEnabled (on); }));
         connectSingle (f.shapeMode_, each ([] (VoiceFilter& filter, int type) { filter.setType (type); }));
@@ -615,7 +615,7 @@ void Synth::connectParameters ()
         const auto eachLfo = [this, index] (auto effect)
         {
             return [this, index, effect] (auto value)
-            { forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.lfo[index], value); }); };
+            { this->forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.lfo[index], value); }); };
         };
         connectSingle (l.mode, eachLfo ([] (ModLFO& lfo, int shape) { lfo.setShape (shape); }));
         lfoSyncHandles[index] = l.sync->addCallback (eachLfo ([] (ModLFO& lfo, bool on) { lfo.setSynced (on); }));
@@ -628,7 +628,7 @@ void Synth::connectParameters ()
         const auto eachEnv = [this, index] (auto effect)
         {
             return [this, index, effect] (auto value)
-            { forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.env[index], value); }); };
+            { this->forEachVoice ([&] (VoiceModule& v) { effect (v.modulators.env[index], value); }); };
         };
         connectSingle (e.legato, eachEnv ([] (ModEnv& env, bool on) { env.setLegato (on); }));
         connectSingle (e.attack, eachEnv ([] (ModEnv& env, float seconds) { env.setAttack (seconds); }));

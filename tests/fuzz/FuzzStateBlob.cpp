@@ -1,5 +1,9 @@
 #include "FuzzFixture.h"
 
+// The fuzzer's entry points, declared as libFuzzer declares them.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 // The host hands any bytes to setStateInformation: a damaged blob must change nothing, a well-formed
 // one of any content must load without a crash or a sanitizer report.
 extern "C" int LLVMFuzzerInitialize (int*, char***)

@@ -1,5 +1,9 @@
 #include "FuzzFixture.h"
 
+// The fuzzer's entry points, declared as libFuzzer declares them.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 // A document's text goes through the checked XML reader, the value tree and the state swap: any text
 // must load without a crash, hang or sanitizer report, and text that is refused must change nothing.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
