@@ -2,6 +2,7 @@
 #include "core/InitPreset.h"
 #include "core/QuiravelmontAudioProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedConfigHome.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -18,35 +19,6 @@ namespace
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 512;
     constexpr int partLength = (int)sampleRate / 2;
-
-    // Processors install the factory presets where the configuration lives; keep that out of the
-    // user's own folder.
-    class ScopedConfigHome
-    {
-    public:
-        ScopedConfigHome ()
-            : previous (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-            , hadPrevious (std::getenv ("XDG_CONFIG_HOME") != nullptr)
-        {
-            folder.createDirectory ();
-            setenv ("XDG_CONFIG_HOME", folder.getFullPathName ().toRawUTF8 (), 1);
-        }
-
-        ~ScopedConfigHome ()
-        {
-            if (hadPrevious)
-                setenv ("XDG_CONFIG_HOME", previous.toRawUTF8 (), 1);
-            else
-                unsetenv ("XDG_CONFIG_HOME");
-            folder.deleteRecursively ();
-        }
-
-    private:
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("qv-factory-sound-" + juce::Uuid ().toString ());
-        juce::String previous;
-        bool hadPrevious;
-    };
 
     struct FactoryPreset
     {

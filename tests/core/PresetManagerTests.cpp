@@ -1,6 +1,7 @@
 #include "core/PresetManager.h"
 #include "core/QuiravelmontAudioProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -8,37 +9,6 @@
 
 namespace
 {
-    // Points XDG_CONFIG_HOME at a fresh temporary folder for the lifetime of a test.
-    class ScopedConfigHome
-    {
-    public:
-        ScopedConfigHome()
-            : previous (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})),
-              hadPrevious (std::getenv ("XDG_CONFIG_HOME") != nullptr)
-        {
-            folder.createDirectory();
-            setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedConfigHome()
-        {
-            if (hadPrevious)
-                setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
-            else
-                unsetenv ("XDG_CONFIG_HOME");
-
-            folder.setReadOnly (false, true);
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("qv-presets-test-" + juce::Uuid().toString());
-
-    private:
-        juce::String previous;
-        bool hadPrevious;
-    };
-
     struct RecordedMessage
     {
         juce::String title, message;

@@ -3,42 +3,13 @@
 #include "core/QuiravelmontAudioProcessor.h"
 #include "core/UserMessages.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 #include <vector>
-
-// Points XDG_CONFIG_HOME at a fresh temporary folder while it lives, so that a processor made after
-// it installs its factory presets there.
-class ScopedPresetsHome
-{
-public:
-    ScopedPresetsHome()
-        : previous (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})),
-          hadPrevious (std::getenv ("XDG_CONFIG_HOME") != nullptr)
-    {
-        folder.createDirectory();
-        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedPresetsHome()
-    {
-        if (hadPrevious)
-            setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-        folder.deleteRecursively();
-    }
-
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("qv-editor-test-" + juce::Uuid().toString());
-
-private:
-    juce::String previous;
-    bool hadPrevious;
-};
 
 // Records the questions the user would have been asked and answers them when the test says so.
 class RecordingMessages : public UserMessages

@@ -23,7 +23,7 @@ namespace
             return std::make_unique<QuiravelmontAudioProcessorEditor> (processor);
         }
 
-        ScopedPresetsHome home;
+        ScopedConfigHome home;
         QuiravelmontAudioProcessor processor;
         std::unique_ptr<QuiravelmontAudioProcessorEditor> editor;
     };

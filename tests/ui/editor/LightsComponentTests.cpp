@@ -27,7 +27,7 @@ namespace
         // The processor's start-up message (the Init preset, which switches the previews) runs first.
         void SetUp() override { runMessageLoop(); }
 
-        ScopedPresetsHome home;
+        ScopedConfigHome home;
         QuiravelmontAudioProcessor processor;
     };
 }

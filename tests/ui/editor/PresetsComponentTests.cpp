@@ -38,7 +38,7 @@ namespace
 
         juce::String shownPreset() { return bar->presetSelector.combo.getSelectedId() != 0 ? bar->presetSelector.combo.getText() : juce::String(); }
 
-        ScopedPresetsHome home;
+        ScopedConfigHome home;
         QuiravelmontAudioProcessor processor;
         RecordingMessages messages;
         std::unique_ptr<PresetsComponent> bar;

@@ -91,7 +91,7 @@ namespace
             return folder.getChildFile (name);
         }
 
-        ScopedPresetsHome home;
+        ScopedConfigHome home;
         QuiravelmontAudioProcessor processor;
         RepaintRecorder window;
         std::unique_ptr<QuiravelmontAudioProcessorEditor> editor;
@@ -196,7 +196,7 @@ TEST_F (EditorWindowTest, AnIdleEditorRepaintsNothing)
 
 TEST (LightsWindowTest, RepaintOnlyTheirGlowsAndNothingInSilence)
 {
-    ScopedPresetsHome home;
+    ScopedConfigHome home;
     QuiravelmontAudioProcessor processor;
     runMessageLoop();
     auto& source = processor.getParams().source (0);
