@@ -632,6 +632,10 @@ void Params::clearExternalSample (int sourceIndex)
     const auto s = (size_t)juce::jlimit (0, 1, sourceIndex);
     undoManager.beginNewTransaction ("Clear external sample (" + sourceName ((int)s) + ")");
 
+    // The wave choice that clears a file belongs to the same step. The state would record the
+    // choice at its next timer tick, by when an undo may already have run and lost its redo.
+    apvts.copyState ();
+
     auto samples = getOrCreateSection (samplesId);
     auto child = getOrCreateChild (samples, sampleIds[s]);
     child.setProperty (pathId, juce::String (), &undoManager);

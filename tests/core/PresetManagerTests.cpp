@@ -2,10 +2,11 @@
 #include "core/QuiravelmontAudioProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedConfigHome.h"
+#include "support/WithoutRoot.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -387,9 +388,6 @@ TEST_F (PresetManagerTest, SaveReportsWhatStoppedIt)
 
 TEST_F (PresetManagerTest, SaveReportsMissingWriteAccess)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "write access is never refused to root";
-
     const auto manager = makeManager();
     const auto lockedFolder = folder().getChildFile ("Locked");
     lockedFolder.createDirectory();
@@ -397,9 +395,13 @@ TEST_F (PresetManagerTest, SaveReportsMissingWriteAccess)
     lockedFile.replaceWithText ("old");
     lockedFile.setReadOnly (true);
     lockedFolder.setReadOnly (true);
+    // Only the file is locked: its folder stays open to whoever saves, root or not.
+    ASSERT_EQ (chmod (lockedFile.getParentDirectory().getFullPathName().toRawUTF8(), 0777), 0);
 
-    manager->savePreset (lockedFolder.getChildFile ("Mine" + ext));
-    manager->savePreset (lockedFile);
+    ASSERT_TRUE (runWithoutRoot ([&] {
+        manager->savePreset (lockedFolder.getChildFile ("Mine" + ext));
+        manager->savePreset (lockedFile);
+    }));
 
     const std::vector<RecordedMessage> expected {
         { "Could not save preset", "No write access to directory:\n" + lockedFolder.getFullPathName() },
@@ -453,15 +455,12 @@ TEST_F (PresetManagerTest, DeleteReportsAMissingPreset)
 
 TEST_F (PresetManagerTest, DeleteReportsAFileThatStays)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "write access is never refused to root";
-
     const auto manager = makeManager();
     manager->setCurrentCategory ("Keys");
     const auto file = writePreset ("Keys", "Stuck", 0.3f);
     file.getParentDirectory().setReadOnly (true);
 
-    manager->deletePreset ("Stuck");
+    ASSERT_TRUE (runWithoutRoot ([&] { manager->deletePreset ("Stuck"); }));
 
     const std::vector<RecordedMessage> expected {
         { "Preset Manager", "Preset file " + file.getFullPathName() + " could not be deleted!" }

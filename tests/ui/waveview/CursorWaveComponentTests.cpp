@@ -205,7 +205,7 @@ TEST_F (WaveSources, ChoosingAnEmbeddedWaveClearsTheRecordAsOneUndoStep)
 
     // Undo brings the path back and with it the file; redo clears it again.
     undo.undo ();
-    runMessageLoop (10);
+    runMessageLoop (600); // long enough for the state's own recording of parameter values
     EXPECT_EQ (params.getExternalSamplePath (0), flac.getFullPathName ());
     EXPECT_EQ (slotName (slot), "tone");
     undo.redo ();
