@@ -120,6 +120,23 @@ void Fft::inverse (const float* inReal, const float* inImag, float* outReal, flo
     deinterleave (result.get (), outReal, outImag, n, 1.0f / (float)n);
 }
 
+float* Fft::forwardToSpectrum (const float* inReal, const float* inImag) noexcept
+{
+    load (inReal, inImag);
+    fftwf_execute_dft (plans->forwardPlan, reinterpret_cast<fftwf_complex*> (work.get ()),
+                       reinterpret_cast<fftwf_complex*> (result.get ()));
+    return result.get ();
+}
+
+void Fft::inverseFromSpectrum (float* outReal, float* outImag) noexcept
+{
+    // Out of place from the spectrum into the work buffer, which the plans allow as both buffers share
+    // the alignment the plans were made for.
+    fftwf_execute_dft (plans->backwardPlan, reinterpret_cast<fftwf_complex*> (result.get ()),
+                       reinterpret_cast<fftwf_complex*> (work.get ()));
+    deinterleave (work.get (), outReal, outImag, n, 1.0f / (float)n);
+}
+
 float* Fft::forwardReal (const float* in) noexcept
 {
     std::memcpy (work.get (), in, sizeof (float) * (std::size_t)n);

@@ -35,6 +35,15 @@ public:
     void forward (float* real, float* imag) noexcept { forward (real, imag, real, imag); }
     void inverse (float* real, float* imag) noexcept { inverse (real, imag, real, imag); }
 
+    // A forward transform, a change of the spectrum and an inverse transform, without the two copies
+    // that the split-array pair above makes in between: `forwardToSpectrum` leaves the `size()` bins in
+    // the object's spectrum buffer, interleaved (re, im), and returns it; `inverseFromSpectrum`
+    // transforms that buffer back into split arrays, carrying the 1/N. The same values as `forward`
+    // and `inverse` with the change made to the split arrays.
+    float* forwardToSpectrum (const float* inReal, const float* inImag) noexcept;
+    void inverseFromSpectrum (float* outReal, float* outImag) noexcept;
+    float* spectrum () noexcept { return result.get (); }
+
     // Transforms of a real signal, at about half the cost of a complex one. `forwardReal` writes the
     // `size()/2 + 1` bins of `size()` real values into the object's spectrum buffer, interleaved (re,
     // im), and returns it; `inverseReal` turns that buffer (as left or changed by the caller, and taken

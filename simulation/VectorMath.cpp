@@ -1,6 +1,7 @@
 #include "simulation/VectorMath.h"
 
 #include <algorithm>
+#include <cmath>
 
 #define VM_NAMESPACE VectorMathNarrow
 #define VM_WIDTH 4
@@ -43,6 +44,10 @@ namespace VectorMathWide
     void log (const float* in, float* out, int count) noexcept;
     void pow (const float* in, float exponent, float* out, int count) noexcept;
     void sincosScaled (const float* x, float scale, float* cosOut, float* sinOut, int count) noexcept;
+    // Rotates whole groups of four pairs and returns how many pairs it rotated; the caller does the rest.
+    int rotatePairs (float* pairs, const float* c, const float* s, int count) noexcept;
+    // Reads whole groups of eight and returns how many values it wrote; the caller reads the rest.
+    int readFrame (const float* frame, const float* positions, const float* gains, float* out, int count) noexcept;
 } // namespace VectorMathWide
 
 namespace
@@ -77,6 +82,28 @@ namespace VectorMathNarrow
             const auto x = values[i];
             const auto bounded = std::min (std::max (x, -limit), limit);
             values[i] = x == x ? bounded : 0.0f;
+        }
+    }
+
+    void rotatePairs (float* __restrict pairs, const float* __restrict c, const float* __restrict s, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto r = pairs[2 * i];
+            const auto m = pairs[2 * i + 1];
+            pairs[2 * i] = r * c[i] - m * s[i];
+            pairs[2 * i + 1] = r * s[i] + m * c[i];
+        }
+    }
+
+    void readFrame (const float* frame, const float* positions, const float* gains, float* out, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto position = positions[i];
+            const auto idx = (int)position;
+            const auto value = VectorMath::readFrameAt (frame, idx, position - (float)idx) * gains[i];
+            out[i] = std::isfinite (value) ? value : 0.0f;
         }
     }
 
@@ -139,6 +166,18 @@ namespace VectorMath
     {
         wideCode ? VectorMathWide::sincosScaled (x, scale, cosOut, sinOut, count)
                  : VectorMathNarrow::sincosScaled (x, scale, cosOut, sinOut, count);
+    }
+
+    void rotatePairs (float* pairs, const float* c, const float* s, int count) noexcept
+    {
+        const int done = wideCode ? VectorMathWide::rotatePairs (pairs, c, s, count) : 0;
+        VectorMathNarrow::rotatePairs (pairs + 2 * done, c + done, s + done, count - done);
+    }
+
+    void readFrame (const float* frame, const float* positions, const float* gains, float* out, int count) noexcept
+    {
+        const int done = wideCode ? VectorMathWide::readFrame (frame, positions, gains, out, count) : 0;
+        VectorMathNarrow::readFrame (frame, positions + done, gains + done, out + done, count - done);
     }
 
     bool usesWideCode () noexcept

@@ -114,4 +114,62 @@ namespace VectorMathWide
     {
         VectorMathWideKernels::sincosScaled (x, scale, cosOut, sinOut, count);
     }
+
+    // Four pairs at a time: (r, m) times (c, c) with (m, r) times (s, s) subtracted in the even lanes
+    // and added in the odd ones, each product and sum rounded on its own as in the split rotation.
+    int rotatePairs (float* pairs, const float* c, const float* s, int count) noexcept
+    {
+        const auto duplicate = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto v = _mm256_loadu_ps (pairs + 2 * i);
+            const auto cc = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (_mm_loadu_ps (c + i)), duplicate);
+            const auto ss = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (_mm_loadu_ps (s + i)), duplicate);
+            const auto swapped = _mm256_permute_ps (v, 0xB1);
+            _mm256_storeu_ps (pairs + 2 * i, _mm256_addsub_ps (_mm256_mul_ps (v, cc), _mm256_mul_ps (swapped, ss)));
+        }
+        return i;
+    }
+
+    // The cubic read of the baseline code, product by product in the same order (no fused
+    // multiply-adds in this file), eight positions at a time through gathers.
+    int readFrame (const float* frame, const float* positions, const float* gains, float* out, int count) noexcept
+    {
+        const auto mask = _mm256_set1_epi32 (511), one = _mm256_set1_epi32 (1), two = _mm256_set1_epi32 (2);
+        const auto half = _mm256_set1_ps (0.5f), oneAndHalf = _mm256_set1_ps (1.5f);
+        const auto twoAndHalf = _mm256_set1_ps (2.5f), twice = _mm256_set1_ps (2.0f);
+        const auto zero = _mm256_setzero_ps ();
+        const auto read = [&] (__m256i idx) { return _mm256_i32gather_ps (frame, _mm256_and_si256 (idx, mask), 4); };
+
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const auto p = _mm256_loadu_ps (positions + i);
+            const auto idx = _mm256_cvttps_epi32 (p);
+            const auto t = _mm256_sub_ps (p, _mm256_cvtepi32_ps (idx));
+            const auto y0 = read (_mm256_sub_epi32 (idx, one));
+            const auto y1 = read (idx);
+            const auto y2 = read (_mm256_add_epi32 (idx, one));
+            const auto y3 = read (_mm256_add_epi32 (idx, two));
+
+            const auto a1 = _mm256_sub_ps (_mm256_mul_ps (half, y2), _mm256_mul_ps (half, y0));
+            const auto a2 = _mm256_sub_ps (
+                _mm256_add_ps (_mm256_sub_ps (y0, _mm256_mul_ps (twoAndHalf, y1)), _mm256_mul_ps (twice, y2)),
+                _mm256_mul_ps (half, y3));
+            const auto a3 = _mm256_add_ps (
+                _mm256_sub_ps (_mm256_sub_ps (_mm256_mul_ps (oneAndHalf, y1), _mm256_mul_ps (half, y0)),
+                    _mm256_mul_ps (oneAndHalf, y2)),
+                _mm256_mul_ps (half, y3));
+            auto v = _mm256_add_ps (_mm256_mul_ps (a3, t), a2);
+            v = _mm256_add_ps (_mm256_mul_ps (v, t), a1);
+            v = _mm256_add_ps (_mm256_mul_ps (v, t), y1);
+            v = _mm256_mul_ps (v, _mm256_loadu_ps (gains + i));
+
+            // Finite exactly when v - v is zero (infinities and NaNs give NaN).
+            const auto finite = _mm256_cmp_ps (_mm256_sub_ps (v, v), zero, _CMP_EQ_OQ);
+            _mm256_storeu_ps (out + i, _mm256_and_ps (finite, v));
+        }
+        return i;
+    }
 } // namespace VectorMathWide

@@ -511,16 +511,18 @@ void VoiceSource::runSlice (int slice) noexcept
         computeTimeFactors ();
         potentialHalfStep ();
         break;
+    // The spectrum stays in the transform's own buffer from slice 1 to slice 3 (whether the frame is
+    // frozen is settled in slice 0 and holds until the next frame).
     case 1:
         if (!frozen)
-            fft.forward (real.data (), imag.data ());
+            fft.forwardToSpectrum (real.data (), imag.data ());
         break;
     case 2:
         kineticStep ();
         break;
     case 3:
         if (!frozen)
-            fft.inverse (real.data (), imag.data ());
+            fft.inverseFromSpectrum (real.data (), imag.data ());
         break;
     case 4:
         applyEdges ();
@@ -617,10 +619,11 @@ void VoiceSource::kineticStep () noexcept
     if (frozen)
         return;
     const auto coefficient = -0.5f * kineticFactor;
+    auto* spectrum = fft.spectrum ();
     if (kineticFactorChanged)
     {
         VectorMath::sincosScaled (kSquared.data (), coefficient, scratch.data (), scratch2.data (), waveSize);
-        rotate (real.data (), imag.data (), scratch.data (), scratch2.data ());
+        VectorMath::rotatePairs (spectrum, scratch.data (), scratch2.data (), waveSize);
         return;
     }
     if (changed (coefficient, cachedKineticPhase, 1.0e-4f))
@@ -628,7 +631,7 @@ void VoiceSource::kineticStep () noexcept
         VectorMath::sincosScaled (kSquared.data (), coefficient, kineticCos.data (), kineticSin.data (), waveSize);
         cachedKineticPhase = coefficient;
     }
-    rotate (real.data (), imag.data (), kineticCos.data (), kineticSin.data ());
+    VectorMath::rotatePairs (spectrum, kineticCos.data (), kineticSin.data (), waveSize);
 }
 
 void VoiceSource::applyEdges () noexcept

@@ -8,82 +8,63 @@ namespace OscillatorLoops
     {
         constexpr float frameLength = (float)waveSize;
 
+        // The read positions of the samples not yet rendered, in order. The simulation's slices run
+        // while they are gathered; the samples are rendered later, in one call per stretch, which is
+        // safe as long as the frame being read stays the same: the stretch is rendered before every
+        // change of frame and at the end of the block.
+        struct PendingSamples
+        {
+            static constexpr int capacity = 256;
+            float positions[capacity];
+            int offset = 0; // of the first pending sample in the block
+            int count = 0;
+        };
+
         // The per-sample loop with gain, pan and sends fixed; the same operations in the same order as
         // the ramped loop, so the samples are the same.
-        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
+        template <bool sendPairB, bool twoPlanes, bool shown>
         void renderSamplesAtRest (VoiceSource& s, float* const outA0, float* const outA1, float* const outB0,
-            float* const outB1, int count, float& phase, float increment, float autoIncrement) noexcept
+            float* const outB1, const float* const positions, int count) noexcept
         {
             const float* const frameL = s.currentFrameL ();
             const float* const frameR = s.currentFrameR ();
             const float gain = s.smoothGain, pan = s.smoothPan, sendA = s.smoothSendA, sendB = s.smoothSendB;
             const float leftPan = 1.0f - pan;
-            float p = phase;
             float level = s.level;
-            float reinitPhase = s.autoReinitPhase;
-            bool reinitDue = s.autoReinitDue;
 
-            // The envelope runs first, over a stretch of samples into a local array: the loop that
-            // reads the frame then stores nothing but the sends.
+            // The envelope runs first into a local array; the frame is then read for the whole stretch
+            // at once (vectorised), and the last loop stores nothing but the sends.
             constexpr int stretch = 128;
-            float amplitudes[stretch];
+            float amplitudes[stretch], lefts[stretch], rights[stretch];
             for (int start = 0; start < count; start += stretch)
             {
                 const int n = std::min (stretch, count - start);
                 for (int i = 0; i < n; ++i)
                     amplitudes[i] = s.ampEnv.getNextSample () * gain;
-                for (int i = start; i < start + n; ++i)
+
+                VectorMath::readFrame (frameL, positions + start, amplitudes, lefts, n);
+                const float* const right = twoPlanes ? rights : lefts;
+                if constexpr (twoPlanes)
+                    VectorMath::readFrame (frameR, positions + start, amplitudes, rights, n);
+
+                for (int i = 0; i < n; ++i)
                 {
-                    if constexpr (autoReinit)
-                    {
-                        reinitPhase += autoIncrement;
-                        if (reinitPhase >= 1.0f)
-                        {
-                            reinitPhase -= 1.0f;
-                            reinitDue = true;
-                        }
-                    }
-
-                    const int idx = (int)p;
-                    const float t = p - (float)idx;
-                    const float a = amplitudes[i - start];
-
-                    float left = interpolate (frameL, idx, t) * a;
-                    if (!std::isfinite (left))
-                        left = 0.0f;
-
-                    float right = left;
-                    if constexpr (twoPlanes)
-                    {
-                        right = interpolate (frameR, idx, t) * a;
-                        if (!std::isfinite (right))
-                            right = 0.0f;
-                    }
-
-                    const float outL = left * leftPan;
-                    const float outR = right * pan;
-                    outA0[i] += outL * sendA;
-                    outA1[i] += outR * sendA;
+                    const float outL = lefts[i] * leftPan;
+                    const float outR = right[i] * pan;
+                    outA0[start + i] += outL * sendA;
+                    outA1[start + i] += outR * sendA;
                     if constexpr (sendPairB)
                     {
-                        outB0[i] += outL * sendB;
-                        outB1[i] += outR * sendB;
+                        outB0[start + i] += outL * sendB;
+                        outB1[start + i] += outR * sendB;
                     }
 
                     if constexpr (shown)
                         level = 0.9f * level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
-
-                    p += increment;
                 }
             }
 
-            phase = p;
             s.level = level;
-            if constexpr (autoReinit)
-            {
-                s.autoReinitPhase = reinitPhase;
-                s.autoReinitDue = reinitDue;
-            }
         }
 
         // A ramp that leaves its value where it is now does so for as long as its target and step hold.
@@ -95,44 +76,36 @@ namespace OscillatorLoops
                 && (!sendPairB || ramp (s.smoothSendB, s.sendB, s.smoothSendBStep) == s.smoothSendB);
         }
 
-        // With every ramp at rest (as found at the start of the render call) the samples are rendered
-        // on constants; a target moved by another thread during the call is taken up at the next one.
-        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
-        void renderSamples (VoiceSource& s, float* const* sends, int offset, int count, float& phase, float increment,
-            bool rampsAtRest) noexcept
+        // Renders the pending samples and empties the list. With every ramp at rest (as found at the
+        // start of the render call) the samples are rendered on constants; a target moved by another
+        // thread during the call is taken up at the next one.
+        template <bool sendPairB, bool twoPlanes, bool shown>
+        void renderPending (VoiceSource& s, float* const* sends, PendingSamples& pending, bool rampsAtRest) noexcept
         {
-            const float* frameL = s.currentFrameL ();
-            const float* frameR = s.currentFrameR ();
-            float* const outA0 = sends[0] + offset;
-            float* const outA1 = sends[1] + offset;
-            float* const outB0 = sends[2] + offset;
-            float* const outB1 = sends[3] + offset;
-
-            const float gainTarget = s.gain, panTarget = s.pan;
-            const float sendATarget = s.sendA, sendBTarget = s.sendB;
-            const float autoIncrement = s.autoReinitIncrement;
+            const int count = pending.count;
+            const float* const positions = pending.positions;
+            float* const outA0 = sends[0] + pending.offset;
+            float* const outA1 = sends[1] + pending.offset;
+            float* const outB0 = sends[2] + pending.offset;
+            float* const outB1 = sends[3] + pending.offset;
+            pending.offset += count;
+            pending.count = 0;
 
             if (rampsAtRest)
             {
-                renderSamplesAtRest<sendPairB, twoPlanes, autoReinit, shown> (s, outA0, outA1, outB0, outB1, count,
-                    phase, increment, autoIncrement);
+                renderSamplesAtRest<sendPairB, twoPlanes, shown> (s, outA0, outA1, outB0, outB1, positions, count);
                 return;
             }
 
+            const float* frameL = s.currentFrameL ();
+            const float* frameR = s.currentFrameR ();
+            const float gainTarget = s.gain, panTarget = s.pan;
+            const float sendATarget = s.sendA, sendBTarget = s.sendB;
+
             for (int i = 0; i < count; ++i)
             {
-                if constexpr (autoReinit)
-                {
-                    s.autoReinitPhase += autoIncrement;
-                    if (s.autoReinitPhase >= 1.0f)
-                    {
-                        s.autoReinitPhase -= 1.0f;
-                        s.autoReinitDue = true;
-                    }
-                }
-
-                const int idx = (int)phase;
-                const float t = phase - (float)idx;
+                const int idx = (int)positions[i];
+                const float t = positions[i] - (float)idx;
 
                 s.smoothGain = ramp (s.smoothGain, gainTarget, s.smoothGainStep);
                 const float a = s.ampEnv.getNextSample () * s.smoothGain;
@@ -166,8 +139,39 @@ namespace OscillatorLoops
 
                 if constexpr (shown)
                     s.level = 0.9f * s.level + 0.1f * 0.707f * (std::abs (outL) + std::abs (outR));
+            }
+        }
 
-                phase += increment;
+        // Moves the read position over count samples, noting each one as pending, and the automatic
+        // re-initialisation clock with it: the slices that follow see the re-initialisation it asks for.
+        template <bool sendPairB, bool twoPlanes, bool autoReinit, bool shown>
+        void advance (VoiceSource& s, float* const* sends, PendingSamples& pending, int count, float& phase,
+            float increment, bool rampsAtRest) noexcept
+        {
+            const float autoIncrement = s.autoReinitIncrement;
+            while (count > 0)
+            {
+                if (pending.count == PendingSamples::capacity)
+                    renderPending<sendPairB, twoPlanes, shown> (s, sends, pending, rampsAtRest);
+
+                const int n = std::min (count, PendingSamples::capacity - pending.count);
+                float* const positions = pending.positions + pending.count;
+                for (int i = 0; i < n; ++i)
+                {
+                    if constexpr (autoReinit)
+                    {
+                        s.autoReinitPhase += autoIncrement;
+                        if (s.autoReinitPhase >= 1.0f)
+                        {
+                            s.autoReinitPhase -= 1.0f;
+                            s.autoReinitDue = true;
+                        }
+                    }
+                    positions[i] = phase;
+                    phase += increment;
+                }
+                pending.count += n;
+                count -= n;
             }
         }
 
@@ -188,8 +192,8 @@ namespace OscillatorLoops
             VoiceSource& s, float* const* sends, int numSamples, float& phase, float increment, int& countdown) noexcept
         {
             int remaining = numSamples;
-            int offset = 0;
             const bool atRest = rampsAtRest<sendPairB> (s);
+            PendingSamples pending;
 
             while (remaining > 0)
             {
@@ -203,6 +207,7 @@ namespace OscillatorLoops
                 {
                     if (!(phase < frameLength))
                     {
+                        renderPending<sendPairB, twoPlanes, shown> (s, sends, pending, atRest);
                         wrapPhase (phase);
                         s.takeNextFrame ();
                     }
@@ -215,9 +220,8 @@ namespace OscillatorLoops
                             run = std::max (1, (int)samplesToWrap);
                     }
 
-                    renderSamples<sendPairB, twoPlanes, autoReinit, shown> (s, sends, offset, run, phase, increment, atRest);
+                    advance<sendPairB, twoPlanes, autoReinit, shown> (s, sends, pending, run, phase, increment, atRest);
                     left -= run;
-                    offset += run;
                 }
 
                 remaining -= segment;
@@ -230,6 +234,8 @@ namespace OscillatorLoops
                     countdown = std::max (1, (int)s.samplesPerSlice);
                 }
             }
+
+            renderPending<sendPairB, twoPlanes, shown> (s, sends, pending, atRest);
         }
 
         using BlockLoop = void (*) (VoiceSource&, float* const*, int, float&, float, int&) noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulation/SourceParams.h"
+#include "simulation/VectorMath.h"
 #include "simulation/VoiceSource.h"
 
 #include <algorithm>
@@ -25,15 +26,8 @@ namespace OscillatorLoops
     // wrap modulo 512.
     inline float interpolate (const float* frame, int idx, float t) noexcept
     {
-        constexpr int mask = waveSize - 1;
-        const auto y0 = frame[(idx - 1) & mask];
-        const auto y1 = frame[idx & mask];
-        const auto y2 = frame[(idx + 1) & mask];
-        const auto y3 = frame[(idx + 2) & mask];
-        const auto a1 = 0.5f * y2 - 0.5f * y0;
-        const auto a2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-        const auto a3 = 1.5f * y1 - 0.5f * y0 - 1.5f * y2 + 0.5f * y3;
-        return ((a3 * t + a2) * t + a1) * t + y1;
+        static_assert (waveSize == 512);
+        return VectorMath::readFrameAt (frame, idx, t);
     }
 
     // Moves x toward y by at most step; a non-finite target, or one within the relative tolerance,

@@ -92,6 +92,39 @@ TEST (Fft, OutOfPlaceLeavesTheInputAndARoundTripReturnsIt)
     }
 }
 
+// The kinetic step's path changes the spectrum in the object's buffer: the same bits as the split pair
+// with the same change made to the split arrays.
+TEST (Fft, AChangeOfTheSpectrumBufferGivesTheBitsOfTheSplitPair)
+{
+    const auto input = randomWave (4);
+    auto split = input;
+    SplitWave kept;
+    Fft a, b;
+
+    a.forward (split.real.data (), split.imag.data ());
+    for (std::size_t k = 0; k < (std::size_t)waveSize; ++k)
+    {
+        split.real[k] *= 0.5f;
+        split.imag[k] = -split.imag[k];
+    }
+    a.inverse (split.real.data (), split.imag.data ());
+
+    auto* spectrum = b.forwardToSpectrum (input.real.data (), input.imag.data ());
+    EXPECT_EQ (spectrum, b.spectrum ());
+    for (std::size_t k = 0; k < (std::size_t)waveSize; ++k)
+    {
+        spectrum[2 * k] *= 0.5f;
+        spectrum[2 * k + 1] = -spectrum[2 * k + 1];
+    }
+    b.inverseFromSpectrum (kept.real.data (), kept.imag.data ());
+
+    for (std::size_t i = 0; i < (std::size_t)waveSize; ++i)
+    {
+        ASSERT_EQ (kept.real[i], split.real[i]) << i;
+        ASSERT_EQ (kept.imag[i], split.imag[i]) << i;
+    }
+}
+
 TEST (Fft, ObjectsBuiltAndUsedOnSeveralThreadsAtOnceAgree)
 {
     // Planning is serialised inside the class; transforms on separate objects run concurrently.

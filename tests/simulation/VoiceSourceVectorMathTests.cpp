@@ -217,3 +217,79 @@ TEST (VoiceSourceVectorMath, ClampAndRotateAreTheSameInBothWidths)
         ASSERT_EQ (ulpDistance (rotatedIm[0][(size_t)i], rotatedIm[1][(size_t)i]), 0) << i;
     }
 }
+
+// The kinetic step rotates the spectrum where the transform left it, interleaved: the same bits as
+// the rotation of split arrays, in both widths, with a tail and non-finite values.
+TEST (VoiceSourceVectorMath, RotatingPairsGivesTheBitsOfTheSplitRotation)
+{
+    const int count = 515;
+    std::vector<float> re ((size_t)count), im ((size_t)count), c ((size_t)count), s ((size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        re[(size_t)i] = std::sin (0.7f * (float)i) * std::pow (10.0f, (float)(i % 23 - 11));
+        im[(size_t)i] = std::cos (0.3f * (float)i) * 3.0f;
+        c[(size_t)i] = std::cos (0.013f * (float)i);
+        s[(size_t)i] = std::sin (0.013f * (float)i);
+    }
+    re[6] = std::numeric_limits<float>::quiet_NaN ();
+    im[512] = std::numeric_limits<float>::infinity ();
+
+    auto splitRe = re, splitIm = im;
+    VectorMath::rotate (splitRe.data (), splitIm.data (), c.data (), s.data (), count);
+    for (const bool wide : { false, true })
+    {
+        const WidthScope scope (wide);
+        std::vector<float> pairs (2 * (size_t)count);
+        for (int i = 0; i < count; ++i)
+        {
+            pairs[2 * (size_t)i] = re[(size_t)i];
+            pairs[2 * (size_t)i + 1] = im[(size_t)i];
+        }
+        VectorMath::rotatePairs (pairs.data (), c.data (), s.data (), count);
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ (ulpDistance (pairs[2 * (size_t)i], splitRe[(size_t)i]), 0) << "wide " << wide << ", " << i;
+            ASSERT_EQ (ulpDistance (pairs[2 * (size_t)i + 1], splitIm[(size_t)i]), 0) << "wide " << wide << ", " << i;
+        }
+    }
+}
+
+// The oscillator's read-out: the cubic read of one point times its gain, a product that is not
+// finite becoming 0; the same bits in both widths, at positions that wrap round the frame's ends.
+TEST (VoiceSourceVectorMath, FrameReadOutIsThePointwiseReadInBothWidths)
+{
+    std::vector<float> frame (512);
+    for (int i = 0; i < 512; ++i)
+        frame[(size_t)i] = std::sin (0.05f * (float)i) + 0.1f * std::cos (1.3f * (float)i);
+    frame[300] = std::numeric_limits<float>::infinity ();
+
+    const int count = 37;
+    std::vector<float> positions ((size_t)count), gains ((size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        positions[(size_t)i] = std::fmod (509.3f + 13.77f * (float)i, 512.0f);
+        gains[(size_t)i] = 0.5f + 0.01f * (float)i;
+    }
+    positions[3] = 0.0f;
+    positions[4] = 511.999f;
+    positions[5] = 299.5f; // reads the infinite point
+    gains[6] = std::numeric_limits<float>::quiet_NaN ();
+
+    for (const bool wide : { false, true })
+    {
+        const WidthScope scope (wide);
+        std::vector<float> out ((size_t)count, -7.0f);
+        VectorMath::readFrame (frame.data (), positions.data (), gains.data (), out.data (), count);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto p = positions[(size_t)i];
+            const auto idx = (int)p;
+            const auto value = VectorMath::readFrameAt (frame.data (), idx, p - (float)idx) * gains[(size_t)i];
+            const auto expected = std::isfinite (value) ? value : 0.0f;
+            ASSERT_EQ (orderedBits (out[(size_t)i]), orderedBits (expected)) << "wide " << wide << ", " << i;
+        }
+        EXPECT_EQ (out[5], 0.0f);
+        EXPECT_EQ (out[6], 0.0f);
+        EXPECT_NE (out[4], 0.0f);
+    }
+}
