@@ -215,9 +215,16 @@ namespace OscillatorLoops
                     int run = left;
                     if (increment > 0.0f)
                     {
-                        const float samplesToWrap = std::ceil ((frameLength - phase) / increment);
-                        if (samplesToWrap < (float)left)
-                            run = std::max (1, (int)samplesToWrap);
+                        // Where the distance to the end holds all `left` steps (compared exactly, in
+                        // double), the rounded quotient cannot fall below `left` either: the division
+                        // is needed only near the end of the frame.
+                        const float toEnd = frameLength - phase;
+                        if ((double)toEnd < (double)increment * (double)left)
+                        {
+                            const float samplesToWrap = std::ceil (toEnd / increment);
+                            if (samplesToWrap < (float)left)
+                                run = std::max (1, (int)samplesToWrap);
+                        }
                     }
 
                     advance<sendPairB, twoPlanes, autoReinit, shown> (s, sends, pending, run, phase, increment, atRest);
