@@ -366,9 +366,80 @@ void Synth::showVoice (int candidate)
 void Synth::renderNextSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     applyHandedOverEdits ();
+
+    std::array<VoiceModule*, VoiceFilter::maxGroup> group {};
+    int grouped = 0;
     for (auto* voice : voiceModules)
-        if (voice->isActive ())
-            voice->renderNextBlock (output, startSample, numSamples);
+    {
+        if (!voice->isActive ())
+            continue;
+        group[(size_t)grouped++] = voice;
+        if (grouped == VoiceFilter::maxGroup)
+        {
+            renderVoiceGroup (group.data (), grouped, output, startSample, numSamples);
+            grouped = 0;
+        }
+    }
+    if (grouped > 0)
+        renderVoiceGroup (group.data (), grouped, output, startSample, numSamples);
+}
+
+// The voices of a group advance chunk by chunk together, each exactly as it would alone, so that
+// their filters can run side by side.
+void Synth::renderVoiceGroup (
+    VoiceModule* const* groupVoices, int groupSize, juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    while (numSamples > 0)
+    {
+        std::array<int, VoiceFilter::maxGroup> pieces {};
+        int piece = 0;
+        for (int v = 0; v < groupSize; ++v)
+        {
+            pieces[(size_t)v] = groupVoices[v]->beginPiece (numSamples);
+            piece = std::max (piece, pieces[(size_t)v]);
+        }
+        if (piece <= 0)
+            return;
+
+        for (;;)
+        {
+            std::array<int, VoiceFilter::maxGroup> chunkLengths {};
+            bool any = false;
+            for (int v = 0; v < groupSize; ++v)
+            {
+                chunkLengths[(size_t)v] = pieces[(size_t)v] > 0 ? groupVoices[v]->renderChunkSources () : 0;
+                any = any || chunkLengths[(size_t)v] > 0;
+            }
+            if (!any)
+                break;
+
+            // Filter A of every voice, then filter B (which, routed in series, takes A's output).
+            std::array<std::array<VoiceFilter::Chunk, 2>, VoiceFilter::maxGroup> work;
+            for (int v = 0; v < groupSize; ++v)
+                if (chunkLengths[(size_t)v] > 0)
+                    work[(size_t)v] = groupVoices[v]->chunkFilters ();
+            for (size_t f = 0; f < 2; ++f)
+            {
+                std::array<VoiceFilter::Chunk, VoiceFilter::maxGroup> chunks;
+                int numChunks = 0;
+                for (int v = 0; v < groupSize; ++v)
+                    if (chunkLengths[(size_t)v] > 0)
+                        chunks[(size_t)numChunks++] = work[(size_t)v][f];
+                VoiceFilter::processGroup (chunks.data (), numChunks);
+            }
+
+            for (int v = 0; v < groupSize; ++v)
+                if (chunkLengths[(size_t)v] > 0)
+                    groupVoices[v]->finishChunk ();
+        }
+
+        for (int v = 0; v < groupSize; ++v)
+            if (pieces[(size_t)v] > 0)
+                groupVoices[v]->endPiece (output, startSample);
+
+        startSample += piece;
+        numSamples -= piece;
+    }
 }
 
 // handleMidiEvent and handleController: MidiHandling.cpp.

@@ -121,6 +121,8 @@ protected:
     juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote note, bool stealIfNoneAvailable) const override;
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote note) const override;
     void renderNextSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    void renderVoiceGroup (VoiceModule* const* groupVoices, int groupSize, juce::AudioBuffer<float>& output,
+        int startSample, int numSamples);
     using juce::MPESynthesiser::renderNextSubBlock;
 
 private:

@@ -1,7 +1,10 @@
 #include "synth/VoiceFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include <xmmintrin.h>
 
 namespace
 {
@@ -198,28 +201,55 @@ void VoiceFilter::updateLadderCoefficients () noexcept
 //==============================================================================
 namespace
 {
-    // The ladder's coefficients for a stretch of samples at one cutoff.
-    struct LadderCoefficients
+    // Four lanes of the ladder: two voices' stereo pairs, each lane rounding every product and sum as
+    // the scalar code does (no fused operations in the baseline instruction set), so each lane's
+    // samples are the bits that the scalar loop gives.
+    struct Lanes
     {
-        float g, oneMinusG, k, gIn;
+        __m128 v = _mm_setzero_ps ();
     };
 
-    inline float softClip (float v) noexcept
+    inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    inline Lanes operator* (float a, Lanes b) noexcept { return { _mm_mul_ps (_mm_set1_ps (a), b.v) }; }
+    inline Lanes operator* (Lanes a, float b) noexcept { return { _mm_mul_ps (a.v, _mm_set1_ps (b)) }; }
+    inline Lanes operator- (float a, Lanes b) noexcept { return { _mm_sub_ps (_mm_set1_ps (a), b.v) }; }
+
+    inline float clampUnit (float v) noexcept
     {
-        const auto c = juce::jlimit (-1.0f, 1.0f, v);
+        return juce::jlimit (-1.0f, 1.0f, v);
+    }
+
+    // The operand order passes a NaN through, as jlimit does.
+    inline Lanes clampUnit (Lanes v) noexcept
+    {
+        return { _mm_max_ps (_mm_set1_ps (-1.0f), _mm_min_ps (_mm_set1_ps (1.0f), v.v)) };
+    }
+
+    // The ladder's coefficients for a stretch of samples at one cutoff.
+    template <typename T> struct LadderCoefficientsOf
+    {
+        T g, oneMinusG, k, gIn;
+    };
+    using LadderCoefficients = LadderCoefficientsOf<float>;
+
+    template <typename T> inline T softClip (T v) noexcept
+    {
+        const auto c = clampUnit (v);
         return c - c * c * c * (1.0f / 3.0f);
     }
 
     // One sample of the ladder: two half steps, then the output of the given type. Kept free of
     // members so that the state lives in registers across a loop.
-    template <int type, typename State>
-    inline float ladderStep (float x, State& s, const LadderCoefficients& c) noexcept
+    template <int type, typename T, typename State>
+    inline T ladderStep (T x, State& s, const LadderCoefficientsOf<T>& c) noexcept
     {
         const auto g = c.g, oneMinusG = c.oneMinusG, k = c.k, gIn = c.gIn;
 
         // First half step: the previous input against the previous output.
         const auto in1 = gIn * s.prevIn - k * s.feedback;
-        const auto e1 = juce::jlimit (-1.0f, 1.0f, 0.062f * in1 * in1 + 0.993f * s.level);
+        const auto e1 = clampUnit (0.062f * in1 * in1 + 0.993f * s.level);
         const auto drive1 = (1.0f - e1 + 0.5f * e1 * e1) * in1;
         const auto y1a = g * drive1 + oneMinusG * s.y1;
         const auto y2a = g * (y1a + 0.3f * s.y1) + oneMinusG * s.y2;
@@ -229,7 +259,7 @@ namespace
 
         // Second half step: this input against the first half step's output.
         const auto in2 = gIn * x - k * out1;
-        const auto e2 = juce::jlimit (-1.0f, 1.0f, 0.062f * in2 * in2 + 0.993f * e1);
+        const auto e2 = clampUnit (0.062f * in2 * in2 + 0.993f * e1);
         const auto drive2 = (1.0f - e2 + 0.5f * e2 * e2) * in2;
         const auto y1b = g * drive2 + oneMinusG * y1a;
         const auto D = y1b + 0.3f * y1a;
@@ -243,7 +273,7 @@ namespace
         // Decimated low-pass of the two half steps.
         const auto lp = 0.57f * (out1 + s.prevOut2) + 0.19f * (out2 + s.prevOut1) - 0.52f * s.lowpass;
 
-        float out = 0.0f;
+        T out {};
         if constexpr (type == VoiceFilter::ladderLowPass24)
             out = lp;
         else if constexpr (type == VoiceFilter::ladderHighPass12)
@@ -407,22 +437,196 @@ int VoiceFilter::processLadderGliding (float* samples, int numSamples, LadderSta
 
 void VoiceFilter::processLadderPair (float* left, float* right, int numSamples) noexcept
 {
-    // While the cutoff glides, the left channel is filtered first and the glide runs on through the
-    // right channel's pass. Once it has settled the coefficients hold, and the two channels' remaining
-    // samples run in one loop (the right channel from its start, the left from where it settled).
-    const int leftGlided = processLadderGliding (left, numSamples, ladderState[0]);
-    const int rightGlided = leftGlided == numSamples ? processLadderGliding (right, numSamples, ladderState[1]) : 0;
-
+    const auto split = glideLadderStart (left, right, numSamples);
     const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
-    const int paired = std::min (numSamples - leftGlided, numSamples - rightGlided);
     withLadderType (activeType,
         [&] (auto kind)
         {
             constexpr int t = decltype (kind)::value;
-            ladderRunPair<t> (left + leftGlided, right + rightGlided, paired, ladderState[0], ladderState[1], c);
-            ladderRun<t> (left + leftGlided + paired, numSamples - leftGlided - paired, ladderState[0], c);
-            ladderRun<t> (right + rightGlided + paired, numSamples - rightGlided - paired, ladderState[1], c);
+            const auto& paired = split.paired;
+            ladderRunPair<t> (paired.left, paired.right, paired.numSamples, ladderState[0], ladderState[1], c);
         });
+    finishLadderRest (split);
+}
+
+VoiceFilter::LadderSplit VoiceFilter::glideLadderStart (float* left, float* right, int numSamples) noexcept
+{
+    // While the cutoff glides, the left channel is filtered first and the glide runs on through the
+    // right channel's pass. Once it has settled the coefficients hold, and the two channels' remaining
+    // samples run together (the right channel from its start, the left from where it settled), the
+    // longer one's last samples on their own.
+    const int leftGlided = processLadderGliding (left, numSamples, ladderState[0]);
+    const int rightGlided = leftGlided == numSamples ? processLadderGliding (right, numSamples, ladderState[1]) : 0;
+    const int paired = std::min (numSamples - leftGlided, numSamples - rightGlided);
+    return { { this, left + leftGlided, right + rightGlided, paired }, left + leftGlided + paired,
+        numSamples - leftGlided - paired, right + rightGlided + paired, numSamples - rightGlided - paired };
+}
+
+void VoiceFilter::finishLadderRest (const LadderSplit& split) noexcept
+{
+    const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
+    withLadderType (activeType,
+        [&] (auto kind)
+        {
+            constexpr int t = decltype (kind)::value;
+            ladderRun<t> (split.leftRest, split.leftRestCount, ladderState[0], c);
+            ladderRun<t> (split.rightRest, split.rightRestCount, ladderState[1], c);
+        });
+}
+
+void VoiceFilter::processGroup (const Chunk* chunks, int numChunks) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    // Every ladder chunk glides on its own first; the settled parts of one type then run together,
+    // and each channel's remainder after them. Every other chunk is filtered at once.
+    std::array<LadderSplit, maxGroup> splits;
+    int numSplits = 0;
+    std::array<Chunk, maxGroup> steady;
+    int numSteady = 0;
+    for (int i = 0; i < std::min (numChunks, maxGroup); ++i)
+    {
+        const auto& chunk = chunks[i];
+        auto& filter = *chunk.filter;
+        if (!filter.isEnabled () || chunk.numSamples <= 0)
+            continue;
+        filter.takeType ();
+        if (!filter.ladder)
+        {
+            filter.processBiquad (chunk.left, chunk.right, chunk.numSamples);
+            continue;
+        }
+
+        const auto& split = splits[(size_t)numSplits++] = filter.glideLadderStart (chunk.left, chunk.right, chunk.numSamples);
+        if (split.paired.numSamples <= 0)
+            continue;
+        if (numSteady == 0 || filter.activeType == steady[0].filter->activeType)
+            steady[(size_t)numSteady++] = split.paired;
+        else
+            processLadderGroup (&split.paired, 1);
+    }
+
+    processLadderGroup (steady.data (), numSteady);
+    for (int i = 0; i < numSplits; ++i)
+        splits[(size_t)i].paired.filter->finishLadderRest (splits[(size_t)i]);
+}
+
+void VoiceFilter::processLadderGroup (const Chunk* chunks, int numChunks) noexcept
+{
+    if (numChunks <= 0)
+        return;
+    withLadderType (chunks[0].filter->activeType,
+        [&] (auto kind)
+        {
+            constexpr int t = decltype (kind)::value;
+            if (numChunks == 1)
+            {
+                auto& filter = *chunks[0].filter;
+                const LadderCoefficients c { filter.g, filter.oneMinusG, filter.k, 0.25f * filter.k2 + 0.18f };
+                ladderRunPair<t> (chunks[0].left, chunks[0].right, chunks[0].numSamples, filter.ladderState[0],
+                    filter.ladderState[1], c);
+            }
+            else if (numChunks == 2)
+                processLadderGroup<t, 2> (chunks);
+            else if (numChunks == 3)
+                processLadderGroup<t, 3> (chunks);
+            else
+                processLadderGroup<t, 4> (chunks);
+        });
+}
+
+// Lanes 0-3 hold chunk 0's left and right and chunk 1's left and right, lanes 4-7 chunks 2 and 3.
+// All chunks run together for as many samples as the shortest has; the longer ones then go on
+// among themselves. A missing fourth chunk's lanes compute on the third chunk's samples and are
+// never stored.
+template <int type, int numChunks>
+void VoiceFilter::processLadderGroup (const Chunk* chunks) noexcept
+{
+    constexpr std::size_t numVectors = (numChunks + 1) / 2;
+    constexpr std::size_t numLanes = 4 * numVectors;
+    std::array<LadderState*, numLanes> states;
+    std::array<float*, numLanes> channels;
+    std::array<float, numLanes> g, oneMinusG, k, gIn;
+    for (int lane = 0; lane < (int)numLanes; ++lane)
+    {
+        auto& chunk = chunks[std::min (lane / 2, numChunks - 1)];
+        auto& filter = *chunk.filter;
+        states[(size_t)lane] = &filter.ladderState[lane % 2];
+        channels[(size_t)lane] = lane % 2 == 0 ? chunk.left : chunk.right;
+        g[(size_t)lane] = filter.g;
+        oneMinusG[(size_t)lane] = filter.oneMinusG;
+        k[(size_t)lane] = filter.k;
+        gIn[(size_t)lane] = 0.25f * filter.k2 + 0.18f;
+    }
+
+    struct LaneState
+    {
+        Lanes prevIn, level, y1, y2, y3, y4, feedback, lowpass, prevOut2, prevOut1;
+    };
+    constexpr std::array members { &LadderState::prevIn, &LadderState::level, &LadderState::y1, &LadderState::y2,
+        &LadderState::y3, &LadderState::y4, &LadderState::feedback, &LadderState::lowpass, &LadderState::prevOut2,
+        &LadderState::prevOut1 };
+    const auto laneMembers = [] (LaneState& s)
+    { return std::array { &s.prevIn, &s.level, &s.y1, &s.y2, &s.y3, &s.y4, &s.feedback, &s.lowpass, &s.prevOut2, &s.prevOut1 }; };
+    const auto load = [] (const float* values) { return Lanes { _mm_loadu_ps (values) }; };
+
+    std::array<LaneState, numVectors> state;
+    std::array<LadderCoefficientsOf<Lanes>, numVectors> coefficients;
+    for (int w = 0; w < (int)numVectors; ++w)
+    {
+        const auto lane0 = (size_t)(4 * w);
+        const auto fields = laneMembers (state[(size_t)w]);
+        for (size_t m = 0; m < members.size (); ++m)
+            fields[m]->v = _mm_setr_ps (states[lane0]->*members[m], states[lane0 + 1]->*members[m],
+                states[lane0 + 2]->*members[m], states[lane0 + 3]->*members[m]);
+        coefficients[(size_t)w] = { load (&g[lane0]), load (&oneMinusG[lane0]), load (&k[lane0]), load (&gIn[lane0]) };
+    }
+
+    int common = chunks[0].numSamples;
+    for (int j = 1; j < numChunks; ++j)
+        common = std::min (common, chunks[j].numSamples);
+
+    for (int i = 0; i < common; ++i)
+    {
+        std::array<Lanes, numVectors> out;
+        for (int w = 0; w < (int)numVectors; ++w)
+        {
+            const auto* const c = &channels[(size_t)(4 * w)];
+            const Lanes x { _mm_setr_ps (c[0][i], c[1][i], c[2][i], c[3][i]) };
+            out[(size_t)w] = ladderStep<type> (x, state[(size_t)w], coefficients[(size_t)w]);
+        }
+        for (int w = 0; w < (int)numVectors; ++w)
+        {
+            alignas (16) float values[4];
+            _mm_store_ps (values, out[(size_t)w].v);
+            for (int lane = 0; lane < 4; ++lane)
+                if (4 * w + lane < 2 * numChunks)
+                    channels[(size_t)(4 * w + lane)][i] = values[lane];
+        }
+    }
+
+    for (int w = 0; w < (int)numVectors; ++w)
+    {
+        const auto fields = laneMembers (state[(size_t)w]);
+        for (size_t m = 0; m < members.size (); ++m)
+        {
+            alignas (16) float values[4];
+            _mm_store_ps (values, fields[m]->v);
+            for (int lane = 0; lane < 4; ++lane)
+                if (4 * w + lane < 2 * numChunks)
+                    states[(size_t)(4 * w + lane)]->*members[m] = values[lane];
+        }
+    }
+
+    // The rest of the longer chunks.
+    std::array<Chunk, maxGroup> rest;
+    int numRest = 0;
+    for (int j = 0; j < numChunks; ++j)
+        if (chunks[j].numSamples > common)
+            rest[(size_t)numRest++] = { chunks[j].filter, chunks[j].left + common, chunks[j].right + common,
+                chunks[j].numSamples - common };
+
+    processLadderGroup (rest.data (), numRest);
 }
 
 bool VoiceFilter::glideSettled () const noexcept

@@ -66,6 +66,21 @@ public:
     void process (float* left, float* right, int numSamples) noexcept;
     void process (const juce::dsp::AudioBlock<float>& block, size_t startSample, size_t numSamples) noexcept;
 
+    // One filter's work on one chunk of a voice: a stereo pair filtered in place.
+    struct Chunk
+    {
+        VoiceFilter* filter;
+        float* left;
+        float* right;
+        int numSamples;
+    };
+    static constexpr int maxGroup = 4;
+
+    // Filters the chunks of up to `maxGroup` different filters, each exactly as its own `process`
+    // call would (the same samples, the same state after). Ladder chunks whose cutoff has settled run
+    // together, so that their long dependency chains overlap; the others run one after another.
+    static void processGroup (const Chunk* chunks, int numChunks) noexcept;
+
     bool isEnabled () const noexcept { return enabled.load (std::memory_order_relaxed); }
     int getType () const noexcept { return type.load (std::memory_order_relaxed); }
     float getCutoffBase () const noexcept { return cutoffBase.load (std::memory_order_relaxed); }
@@ -98,6 +113,22 @@ private:
     // Filters samples while the cutoff glides; returns how many it filtered before the glide settled.
     int processLadderGliding (float* samples, int numSamples, LadderState& s) noexcept;
     void processLadderPair (float* left, float* right, int numSamples) noexcept;
+
+    // A ladder chunk after its gliding start: the part that both channels run at the settled
+    // coefficients, side by side, and each channel's last samples, which run on their own after it.
+    struct LadderSplit
+    {
+        Chunk paired;
+        float* leftRest;
+        int leftRestCount;
+        float* rightRest;
+        int rightRestCount;
+    };
+    LadderSplit glideLadderStart (float* left, float* right, int numSamples) noexcept;
+    void finishLadderRest (const LadderSplit& split) noexcept;
+    // Settled ladder chunks of one type, of different filters, together.
+    static void processLadderGroup (const Chunk* chunks, int numChunks) noexcept;
+    template <int type, int numChunks> static void processLadderGroup (const Chunk* chunks) noexcept;
     bool glideSettled () const noexcept;
 
     const int filterIndex;

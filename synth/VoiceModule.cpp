@@ -177,47 +177,105 @@ void VoiceModule::updateControl (bool force)
 //==============================================================================
 void VoiceModule::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    if (!isActive () || preparedBlockSize <= 0)
-        return;
-
-    const int channels = std::min (output.getNumChannels (), mixBuffer.getNumChannels ());
-
     // A host block longer than the prepared size is rendered in pieces that fit the buffers.
     while (numSamples > 0 && isActive ())
     {
-        const int piece = std::min (numSamples, preparedBlockSize);
-        for (int ch = 0; ch < mixBuffer.getNumChannels (); ++ch)
-            mixBuffer.clear (ch, 0, piece);
+        const int piece = beginPiece (numSamples);
+        if (piece <= 0)
+            return;
 
-        juce::dsp::AudioBlock<float> mixBlock (mixBuffer);
-        int done = 0;
-        while (done < piece && isActive ())
+        while (const int n = renderChunkSources ())
         {
-            const int n = std::min (controlCountdown, piece - done);
-            controlCountdown -= n;
-            if (controlCountdown == 0)
-            {
-                updateControl (false);
-                controlCountdown = controlPeriod;
-            }
-            renderChunk (mixBlock.getSubBlock ((size_t)done, (size_t)n), n);
-            done += n;
+            for (const auto& chunk : chunkFilters ())
+                chunk.filter->process (chunk.left, chunk.right, n);
+            finishChunk ();
         }
 
-        for (int ch = 0; ch < channels; ++ch)
-            output.addFrom (ch, startSample, mixBuffer, ch, 0, piece);
-
+        endPiece (output, startSample);
         startSample += piece;
         numSamples -= piece;
     }
 }
 
-void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSamples)
+int VoiceModule::beginPiece (int numSamples) noexcept
+{
+    pieceLength = isActive () ? std::min (numSamples, preparedBlockSize) : 0;
+    pieceDone = 0;
+    chunkLength = 0;
+    for (int ch = 0; ch < mixBuffer.getNumChannels (); ++ch)
+        mixBuffer.clear (ch, 0, std::max (0, pieceLength));
+    return pieceLength;
+}
+
+int VoiceModule::renderChunkSources () noexcept
+{
+    if (pieceDone >= pieceLength || !isActive ())
+        return chunkLength = 0;
+
+    const int n = std::min (controlCountdown, pieceLength - pieceDone);
+    controlCountdown -= n;
+    if (controlCountdown == 0)
+    {
+        updateControl (false);
+        controlCountdown = controlPeriod;
+    }
+
+    chunkLength = n;
+    renderSources (n);
+    chunkRoute = filterRoute.load (std::memory_order_relaxed);
+    return n;
+}
+
+std::array<VoiceFilter::Chunk, 2> VoiceModule::chunkFilters () noexcept
+{
+    // Serial routing runs filter B on pair A, after filter A.
+    auto* const pairB = chunkRoute == 0 ? sends.data () + 2 : sends.data ();
+    return { VoiceFilter::Chunk { &filters[0], sends[0], sends[1], chunkLength },
+        VoiceFilter::Chunk { &filters[1], pairB[0], pairB[1], chunkLength } };
+}
+
+void VoiceModule::finishChunk () noexcept
+{
+    const int numSamples = chunkLength;
+    juce::dsp::AudioBlock<float> mixChunk (mixBuffer);
+    mixChunk = mixChunk.getSubBlock ((size_t)pieceDone, (size_t)numSamples);
+
+    // With a mono output only the first channel of each pair reaches the mix.
+    const auto mixChannels = std::min<size_t> (mixChunk.getNumChannels (), 2);
+    const auto pairs = chunkRoute == 0 ? 2 : 1;
+    for (int pair = 0; pair < pairs; ++pair)
+        for (size_t c = 0; c < mixChannels; ++c)
+            juce::FloatVectorOperations::add (mixChunk.getChannelPointer (c), sends[(size_t)(2 * pair) + c], numSamples);
+
+    // The gate runs first into a local array, so that the products below vectorise.
+    std::array<float, controlPeriod> gains;
+    for (int done = 0; done < numSamples; done += controlPeriod)
+    {
+        const auto n = std::min (numSamples - done, controlPeriod);
+        for (int i = 0; i < n; ++i)
+            gains[(size_t)i] = gate.getNextSample ();
+        for (size_t c = 0; c < mixChunk.getNumChannels (); ++c)
+            juce::FloatVectorOperations::multiply (mixChunk.getChannelPointer (c) + done, gains.data (), n);
+    }
+
+    pieceDone += numSamples;
+    chunkLength = 0;
+    if (!gate.isActive ())
+        endNote ();
+}
+
+void VoiceModule::endPiece (juce::AudioBuffer<float>& output, int startSample) noexcept
+{
+    const int channels = std::min (output.getNumChannels (), mixBuffer.getNumChannels ());
+    for (int ch = 0; ch < channels; ++ch)
+        output.addFrom (ch, startSample, mixBuffer, ch, 0, pieceLength);
+}
+
+void VoiceModule::renderSources (int numSamples) noexcept
 {
     if (gateChanged.load (std::memory_order_relaxed))
         applyPendingSettings ();
 
-    std::array<float*, numSendChannels> sends {};
     for (int c = 0; c < numSendChannels; ++c)
     {
         sends[(size_t)c] = sendBuffer.getWritePointer (c);
@@ -252,45 +310,6 @@ void VoiceModule::renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSam
 
     entangler.entangleAfterChunk (
         sources[0].sliceIndex, sources[1].sliceIndex, wave (0), sources[0].active, wave (1), sources[1].active);
-
-    juce::dsp::AudioBlock<float> pairA (sends.data (), 2, (size_t)numSamples);
-    juce::dsp::AudioBlock<float> pairB (sends.data () + 2, 2, (size_t)numSamples);
-    // With a mono output only the first channel of each pair reaches the mix.
-    const auto mixChannels = std::min<size_t> (mixChunk.getNumChannels (), 2);
-
-    const auto addPair = [&] (const juce::dsp::AudioBlock<float>& pair)
-    {
-        for (size_t c = 0; c < mixChannels; ++c)
-            juce::FloatVectorOperations::add (mixChunk.getChannelPointer (c), pair.getChannelPointer (c), numSamples);
-    };
-
-    if (filterRoute.load (std::memory_order_relaxed) == 0)
-    {
-        filters[0].process (pairA, 0, (size_t)numSamples);
-        filters[1].process (pairB, 0, (size_t)numSamples);
-        addPair (pairA);
-        addPair (pairB);
-    }
-    else
-    {
-        filters[0].process (pairA, 0, (size_t)numSamples);
-        filters[1].process (pairA, 0, (size_t)numSamples);
-        addPair (pairA);
-    }
-
-    // The gate runs first into a local array, so that the products below vectorise.
-    std::array<float, controlPeriod> gains;
-    for (int done = 0; done < numSamples; done += controlPeriod)
-    {
-        const auto n = std::min (numSamples - done, controlPeriod);
-        for (int i = 0; i < n; ++i)
-            gains[(size_t)i] = gate.getNextSample ();
-        for (size_t c = 0; c < mixChunk.getNumChannels (); ++c)
-            juce::FloatVectorOperations::multiply (mixChunk.getChannelPointer (c) + done, gains.data (), n);
-    }
-
-    if (!gate.isActive ())
-        endNote ();
 }
 
 //==============================================================================

@@ -62,8 +62,17 @@ public:
     // The control step; forced at note start so that every target is converted.
     void updateControl (bool force);
 
-    // Renders at most one control period into the given window of the mix buffer.
-    void renderChunk (juce::dsp::AudioBlock<float> mixChunk, int numSamples);
+    // The steps of renderNextBlock, for a synth that filters several voices' chunks together. A
+    // piece (at most the prepared block size; returns its length, 0 when the voice is idle) is
+    // rendered chunk by chunk, a chunk being at most one control period: its sources render into the
+    // send pairs (returns its length, 0 once the piece is done or the note has ended), the two
+    // filters' work on it is handed out, and once that is done the chunk is mixed and gated. The
+    // piece is then added to the output.
+    int beginPiece (int numSamples) noexcept;
+    int renderChunkSources () noexcept;
+    std::array<VoiceFilter::Chunk, 2> chunkFilters () noexcept; // filter A's, then filter B's
+    void finishChunk () noexcept;
+    void endPiece (juce::AudioBuffer<float>& output, int startSample) noexcept;
 
     // Attack and release of the gate from the enabled sources' envelopes. Any thread: the audio
     // thread hands them to the gate at its next note start, stop or chunk.
@@ -113,6 +122,7 @@ public:
 private:
     void reportInactive ();
     void endNote ();
+    void renderSources (int numSamples) noexcept;
 
     Synth& synth;
     ModulatorParams& modulatorParams;
@@ -120,6 +130,9 @@ private:
     juce::AudioBuffer<float> mixBuffer;
     juce::AudioBuffer<float> sendBuffer;
     int preparedBlockSize = 0;
+    std::array<float*, numSendChannels> sends {};
+    int pieceLength = 0, pieceDone = 0, chunkLength = 0;
+    int chunkRoute = 0;
 
     juce::ADSR gate;
     std::atomic<float> gateAttack { 0.1f }, gateRelease { 0.1f };

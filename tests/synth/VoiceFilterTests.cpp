@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -494,5 +496,97 @@ TEST (VoiceFilter, BlockFiltersItsFirstPairFromTheStartSample)
         EXPECT_EQ (buffer.getSample (0, i), i < 16 ? input[(size_t)i] : expected[(size_t)i - 16]);
         EXPECT_EQ (buffer.getSample (1, i), buffer.getSample (0, i));
         EXPECT_EQ (buffer.getSample (2, i), input[(size_t)i]);
+    }
+}
+
+// Filters of several voices run side by side give each voice the samples, and leave it the state, that
+// it gets on its own: over chunks of different lengths, cutoffs that glide at the start of a chunk,
+// ladder types mixed with each other and with biquads, a disabled filter and values that are not
+// finite.
+TEST (VoiceFilter, FiltersRunTogetherGiveTheSamplesTheyGiveAlone)
+{
+    struct Voice
+    {
+        int type;
+        float cutoff;
+        float q;
+        int length;
+        bool enabled = true;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Voice> voices;
+    };
+    const Case cases[] = {
+        { "four 24 dB ladders, whole chunks",
+            { { VoiceFilter::ladderLowPass24, 0.3f, 0.8f, 100 }, { VoiceFilter::ladderLowPass24, 0.5f, 0.2f, 100 },
+                { VoiceFilter::ladderLowPass24, 0.7f, 0.95f, 100 }, { VoiceFilter::ladderLowPass24, 0.4f, 0.5f, 100 } } },
+        { "three ladders of other lengths with a biquad",
+            { { VoiceFilter::ladderLowPass24, 0.3f, 0.8f, 37 }, { VoiceFilter::lowPass, 0.5f, 0.2f, 100 },
+                { VoiceFilter::ladderLowPass24, 0.6f, 0.9f, 64 }, { VoiceFilter::ladderLowPass24, 0.45f, 0.4f, 1 } } },
+        { "ladder types mixed",
+            { { VoiceFilter::ladderBell, 0.3f, 0.7f, 80 }, { VoiceFilter::ladderHighPass12, 0.5f, 0.6f, 100 },
+                { VoiceFilter::ladderBell, 0.2f, 0.3f, 100 }, { VoiceFilter::ladderNotch, 0.8f, 0.99f, 50 } } },
+        { "two voices, one disabled",
+            { { VoiceFilter::ladderBandPass12, 0.4f, 0.5f, 100 }, { VoiceFilter::ladderBandPass12, 0.4f, 0.5f, 100, false },
+                { VoiceFilter::ladderLowPass12, 0.6f, 0.1f, 99 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto count = c.voices.size ();
+        std::vector<std::unique_ptr<VoiceFilter>> together, alone;
+        for (size_t v = 0; v < count; ++v)
+        {
+            const auto& voice = c.voices[v];
+            for (auto* filters : { &together, &alone })
+            {
+                auto& f = *filters->emplace_back (std::make_unique<VoiceFilter> (0));
+                startFilter (f, { voice.type, voice.cutoff, voice.q, 48000.0 });
+                f.setEnabled (voice.enabled);
+            }
+        }
+
+        for (int round = 0; round < 6; ++round)
+        {
+            // From the second chunk on, every cutoff moves: each chunk then starts with a glide.
+            if (round > 0)
+                for (size_t v = 0; v < count; ++v)
+                    for (auto* f : { together[v].get (), alone[v].get () })
+                    {
+                        f->setCutoffBase (c.voices[v].cutoff + 0.03f * (float)(round % 3));
+                        const float sources[12] {};
+                        f->applyModulation (sources, nullptr);
+                    }
+
+            std::vector<Samples> lefts, rights;
+            for (size_t v = 0; v < count; ++v)
+            {
+                const auto length = c.voices[v].length;
+                lefts.push_back (sine (440.0 * (double)(v + 1), 48000.0, length, 0.8f));
+                rights.push_back (sine (330.0 * (double)(v + 1), 48000.0, length, 0.6f));
+                if (round == 4 && v == 0)
+                    lefts[v][0] = std::numeric_limits<float>::infinity ();
+            }
+            auto aloneLefts = lefts, aloneRights = rights;
+
+            std::vector<VoiceFilter::Chunk> chunks;
+            for (size_t v = 0; v < count; ++v)
+                chunks.push_back ({ together[v].get (), lefts[v].data (), rights[v].data (), c.voices[v].length });
+            VoiceFilter::processGroup (chunks.data (), (int)chunks.size ());
+            for (size_t v = 0; v < count; ++v)
+                alone[v]->process (aloneLefts[v].data (), aloneRights[v].data (), c.voices[v].length);
+
+            for (size_t v = 0; v < count; ++v)
+                for (size_t i = 0; i < lefts[v].size (); ++i)
+                {
+                    ASSERT_EQ (std::memcmp (&lefts[v][i], &aloneLefts[v][i], sizeof (float)), 0)
+                        << "round " << round << ", voice " << v << ", left " << i;
+                    ASSERT_EQ (std::memcmp (&rights[v][i], &aloneRights[v][i], sizeof (float)), 0)
+                        << "round " << round << ", voice " << v << ", right " << i;
+                }
+        }
     }
 }
