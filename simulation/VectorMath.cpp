@@ -31,24 +31,7 @@
 #define VM_SCALE_BY_POWER_OF_TWO(v, n) _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (v), _mm_slli_epi32 (n, 23)))
 #include "simulation/VectorMathKernels.h"
 
-// The 8-wide variants live in their own translation unit, compiled for AVX2 and FMA; they are only
-// called after the processor has been asked whether it has both.
-namespace VectorMathWide
-{
-    void clampFinite (float* values, float limit, int count) noexcept;
-    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept;
-    void fastTanh (const float* in, float* out, int count) noexcept;
-    void intensity (const float* re, const float* im, float* out, int count) noexcept;
-    void tanh (const float* in, float* out, int count) noexcept;
-    void exp (const float* in, float* out, int count) noexcept;
-    void log (const float* in, float* out, int count) noexcept;
-    void pow (const float* in, float exponent, float* out, int count) noexcept;
-    void sincosScaled (const float* x, float scale, float* cosOut, float* sinOut, int count) noexcept;
-    // Rotates whole groups of four pairs and returns how many pairs it rotated; the caller does the rest.
-    int rotatePairs (float* pairs, const float* c, const float* s, int count) noexcept;
-    // Reads whole groups of eight and returns how many values it wrote; the caller reads the rest.
-    int readFrame (const float* frame, const float* positions, const float* gains, float* out, int count) noexcept;
-} // namespace VectorMathWide
+#include "simulation/VectorMathWide.h"
 
 namespace
 {
@@ -62,7 +45,10 @@ namespace
     bool wideCode = wideCodeAvailable;
 } // namespace
 
+// Internal to this file: the kernels' header defines the rest of this namespace.
 namespace VectorMathNarrow
+{
+namespace
 {
     // r² + i² with one rounding of the sum, as a fused multiply-add gives it: the square of a float is
     // exact in double precision. Without FMA hardware, the library's fmaf is a function call per value.
@@ -118,6 +104,7 @@ namespace VectorMathNarrow
             im[i] = r * s[i] + m * c[i];
         }
     }
+} // namespace
 } // namespace VectorMathNarrow
 
 namespace VectorMath

@@ -1,6 +1,6 @@
 // Compiled with AVX2 and FMA enabled (see CMakeLists.txt) and called only on machines that have both.
-// It includes nothing but the intrinsics, SLEEF and the kernels, so that no inline function of a
-// shared header is emitted here with instructions the baseline machine lacks.
+// It includes nothing but the intrinsics, SLEEF, the kernels and its own declarations, so that no
+// inline function of a shared header is emitted here with instructions the baseline machine lacks.
 #define VM_NAMESPACE VectorMathWideKernels
 #define VM_WIDTH 8
 #define VM_VECTOR __m256
@@ -28,6 +28,7 @@
 #define VM_INT_TO_FLOAT _mm256_cvtepi32_ps
 #define VM_SCALE_BY_POWER_OF_TWO(v, n) _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (v), _mm256_slli_epi32 (n, 23)))
 #include "simulation/VectorMathKernels.h"
+#include "simulation/VectorMathWide.h"
 
 namespace VectorMathWide
 {

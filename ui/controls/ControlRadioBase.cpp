@@ -177,15 +177,15 @@ ControlRadioBase::Attachment::Attachment (juce::AudioProcessorValueTreeState& st
             if (! button->getToggleState())
                 return;
 
-            if (auto* parameter = state.getParameter (parameterID))
+            if (auto* chosen = state.getParameter (parameterID))
             {
-                const auto idx = juce::jlimit (0, optionCount (*parameter) - 1, i);
+                const auto idx = juce::jlimit (0, optionCount (*chosen) - 1, i);
                 // A click is its own undo step, never merged into the edit before it.
                 if (state.undoManager != nullptr)
                     state.undoManager->beginNewTransaction();
-                parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) idx));
-                parameter->endChangeGesture();
+                chosen->beginChangeGesture();
+                chosen->setValueNotifyingHost (chosen->convertTo0to1 ((float) idx));
+                chosen->endChangeGesture();
             }
             if (onChange != nullptr)
                 onChange (i);
@@ -211,11 +211,11 @@ void ControlRadioBase::Attachment::parameterChanged (const juce::String& changed
 void ControlRadioBase::Attachment::handleAsyncUpdate()
 {
     auto* g = group.getComponent();
-    auto* parameter = state.getParameter (parameterID);
-    if (g == nullptr || parameter == nullptr || g->buttons.isEmpty())
+    auto* shown = state.getParameter (parameterID);
+    if (g == nullptr || shown == nullptr || g->buttons.isEmpty())
         return;
 
-    const auto idx = optionIndex (*parameter, g->buttons.size());
+    const auto idx = optionIndex (*shown, g->buttons.size());
     if (juce::isPositiveAndBelow (idx, g->buttons.size()))
         g->buttons[idx]->setToggleState (true, juce::dontSendNotification);
 }

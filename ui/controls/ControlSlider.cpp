@@ -98,15 +98,15 @@ void ControlSlider<T>::resized()
 
 //==============================================================================
 template <typename T>
-juce::Slider::SliderLayout ControlSlider<T>::LNF::getSliderLayout (juce::Slider& slider)
+juce::Slider::SliderLayout ControlSlider<T>::LNF::getSliderLayout (juce::Slider& laidOut)
 {
-    return wholeSliderLayout (slider);
+    return wholeSliderLayout (laidOut);
 }
 
 template <typename T>
-juce::Slider::SliderLayout ControlSlider<T>::LNFB::getSliderLayout (juce::Slider& slider)
+juce::Slider::SliderLayout ControlSlider<T>::LNFB::getSliderLayout (juce::Slider& laidOut)
 {
-    return wholeSliderLayout (slider);
+    return wholeSliderLayout (laidOut);
 }
 
 template <typename T>

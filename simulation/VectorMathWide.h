@@ -1,0 +1,22 @@
+#pragma once
+
+// The 8-wide variants of the vector math live in their own translation unit, compiled for AVX2 and
+// FMA; they are only called after the processor has been asked whether it has both. This header
+// declares them and holds nothing else, so that the wide translation unit can include it without
+// emitting any shared inline function with instructions the baseline machine lacks.
+namespace VectorMathWide
+{
+    void clampFinite (float* values, float limit, int count) noexcept;
+    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept;
+    void fastTanh (const float* in, float* out, int count) noexcept;
+    void intensity (const float* re, const float* im, float* out, int count) noexcept;
+    void tanh (const float* in, float* out, int count) noexcept;
+    void exp (const float* in, float* out, int count) noexcept;
+    void log (const float* in, float* out, int count) noexcept;
+    void pow (const float* in, float exponent, float* out, int count) noexcept;
+    void sincosScaled (const float* x, float scale, float* cosOut, float* sinOut, int count) noexcept;
+    // Rotates whole groups of four pairs and returns how many pairs it rotated; the caller does the rest.
+    int rotatePairs (float* pairs, const float* c, const float* s, int count) noexcept;
+    // Reads whole groups of eight and returns how many values it wrote; the caller reads the rest.
+    int readFrame (const float* frame, const float* positions, const float* gains, float* out, int count) noexcept;
+} // namespace VectorMathWide
