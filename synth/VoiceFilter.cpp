@@ -438,14 +438,7 @@ int VoiceFilter::processLadderGliding (float* samples, int numSamples, LadderSta
 void VoiceFilter::processLadderPair (float* left, float* right, int numSamples) noexcept
 {
     const auto split = glideLadderStart (left, right, numSamples);
-    const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
-    withLadderType (activeType,
-        [&] (auto kind)
-        {
-            constexpr int t = decltype (kind)::value;
-            const auto& paired = split.paired;
-            ladderRunPair<t> (paired.left, paired.right, paired.numSamples, ladderState[0], ladderState[1], c);
-        });
+    processLadderGroup (&split.paired, 1);
     finishLadderRest (split);
 }
 

@@ -1,3 +1,4 @@
+#include "EngineRig.h"
 #include "core/QuiravelmontAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -48,22 +49,11 @@ static void renderHeldChord (benchmark::State& state, bool filtered)
         modulation.rebuildModulationTable ();
     }
 
-    Utilities::WFTables wave (2);
-    const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
-    for (int x = 0; x < waveSize; ++x)
-    {
-        const auto envelope = std::exp (-0.5 * std::pow ((x - waveSize / 2) / 24.0, 2.0));
-        wave.frames[0][(size_t)x] = (float)(envelope * std::cos (k * x));
-        wave.frames[1][(size_t)x] = (float)(envelope * std::sin (k * x));
-    }
-    for (int source = 0; source < 2; ++source)
-        params.source (source).initialWave.store (Utilities::makeWFTables (wave));
+    EngineRig::loadChordPacket (params);
 
     processor.prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer chord;
-    for (int i = 0; i < notes; ++i)
-        chord.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8)100), 0);
+    auto chord = EngineRig::chordNotes (notes);
     processor.processBlock (buffer, chord);
 
     juce::MidiBuffer none;

@@ -2,6 +2,8 @@
 
 #include "synth/OscillatorLoops.h"
 
+#include <cmath>
+
 EngineRig::EngineRig (double sampleRate, int blockSize_)
     : blockSize (std::max (1, blockSize_))
     , buffer (2, std::max (1, blockSize_))
@@ -93,4 +95,26 @@ void EngineRig::renderSource (VoiceSource& source, int numSamples)
 VoiceSource& EngineRig::source (int voice, int sourceIndex)
 {
     return synth ().getVoiceModule (voice).sources[(size_t)sourceIndex];
+}
+
+void EngineRig::loadChordPacket (Params& params)
+{
+    Utilities::WFTables wave (2);
+    const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
+    for (int x = 0; x < waveSize; ++x)
+    {
+        const auto envelope = std::exp (-0.5 * std::pow ((x - waveSize / 2) / 24.0, 2.0));
+        wave.frames[0][(size_t)x] = (float)(envelope * std::cos (k * x));
+        wave.frames[1][(size_t)x] = (float)(envelope * std::sin (k * x));
+    }
+    for (int source = 0; source < 2; ++source)
+        params.source (source).initialWave.store (Utilities::makeWFTables (wave));
+}
+
+juce::MidiBuffer EngineRig::chordNotes (int notes)
+{
+    juce::MidiBuffer chord;
+    for (int i = 0; i < notes; ++i)
+        chord.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8)100), 0);
+    return chord;
 }

@@ -33,6 +33,12 @@ public:
     // automatic re-initialisation), with its output thrown away.
     void renderSource (VoiceSource& source, int numSamples);
 
+    // The held chords of the benchmarks and of qv-render: both sources start from one Gaussian packet
+    // (three turns of phase across the frame), and the notes lie a minor third apart from C1, at
+    // velocity 100, all at the first sample.
+    static void loadChordPacket (Params& params);
+    static juce::MidiBuffer chordNotes (int notes);
+
     Params& params () { return processor.getParams (); }
     Synth& synth () { return processor.getSynth (); }
     VoiceSource& source (int voice, int sourceIndex);

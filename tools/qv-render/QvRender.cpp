@@ -4,6 +4,7 @@
 // interleaved float32: the sound of a build, for comparing two builds sample by sample. Both sources
 // start from a Gaussian wave packet; every parameter starts from the first-start sound and then takes
 // the values given (in its own units). Notes are 36, 39, 42, ... on MIDI channel 1.
+#include "EngineRig.h"
 #include "core/QuiravelmontAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -74,22 +75,11 @@ int main (int argc, char* argv[])
     }
     params.modulatorParams.rebuildModulationTable ();
 
-    Utilities::WFTables wave (2);
-    const auto k = juce::MathConstants<double>::twoPi * 3.0 / waveSize;
-    for (int x = 0; x < waveSize; ++x)
-    {
-        const auto envelope = std::exp (-0.5 * std::pow ((x - waveSize / 2) / 24.0, 2.0));
-        wave.frames[0][(size_t)x] = (float)(envelope * std::cos (k * x));
-        wave.frames[1][(size_t)x] = (float)(envelope * std::sin (k * x));
-    }
-    for (int source = 0; source < 2; ++source)
-        params.source (source).initialWave.store (Utilities::makeWFTables (wave));
+    EngineRig::loadChordPacket (params);
 
     processor.prepareToPlay (sampleRate, block);
     juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < notes; ++i)
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8)100), 0);
+    auto midi = EngineRig::chordNotes (notes);
 
     FILE* out = std::fopen (argv[1], "wb");
     if (out == nullptr)
