@@ -232,6 +232,17 @@ void PresetManager::deletePreset (const juce::String& name)
         reportPresetFailure ("Preset file " + file.getFullPathName() + " could not be deleted!");
 }
 
+UserMessages::Question PresetManager::deleteQuestion (const juce::String& name, juce::Component* associatedComponent)
+{
+    UserMessages::Question question;
+    question.title = "Delete Preset";
+    question.message = "Are you sure you want to delete this preset?\n\n\"" + name + "\"";
+    question.confirmButton = "Delete";
+    question.cancelButton = "Cancel";
+    question.associatedComponent = associatedComponent;
+    return question;
+}
+
 void PresetManager::askToDeletePreset (const juce::String& name,
                                        juce::Component* associatedComponent,
                                        std::function<void()> afterDeleting)
@@ -239,15 +250,8 @@ void PresetManager::askToDeletePreset (const juce::String& name,
     if (name.isEmpty())
         return;
 
-    UserMessages::Question question;
-    question.title = "Delete Preset";
-    question.message = "Are you sure you want to delete this preset?\n\n\"" + name + "\"";
-    question.confirmButton = "Delete";
-    question.cancelButton = "Cancel";
-    question.associatedComponent = associatedComponent;
-
     userMessages.askToConfirm (
-        question,
+        deleteQuestion (name, associatedComponent),
         [weak = juce::WeakReference<PresetManager> (this), name, afterDeleting = std::move (afterDeleting)] (
             bool confirmed) {
             auto* manager = weak.get();

@@ -55,6 +55,9 @@ public:
                             juce::Component* associatedComponent,
                             std::function<void()> afterDeleting);
 
+    // The "Delete Preset" question for a preset of the given name.
+    static UserMessages::Question deleteQuestion (const juce::String& name, juce::Component* associatedComponent);
+
     // Bound to the state properties "presetName" and "presetCategory", also across state swaps.
     juce::Value presetName, presetCategory;
 

@@ -223,13 +223,9 @@ void PresetsComponent::confirmDelete()
     if (name.isEmpty())
         return;
 
-    UserMessages::Question question;
-    question.title = "Delete Preset";
-    question.message = "Are you sure you want to delete this preset?\n\n\"" + name + "\"";
-    question.confirmButton = "Delete";
-    question.cancelButton = "Cancel";
-    question.associatedComponent = this;
-    userMessages.askToConfirm (question, [bar = juce::Component::SafePointer<PresetsComponent> (this), name,
+    // The manager's own askToDeletePreset would delete from the category current when the answer
+    // comes; this one deletes from the category the list was filled from.
+    userMessages.askToConfirm (PresetManager::deleteQuestion (name, this), [bar = juce::Component::SafePointer<PresetsComponent> (this), name,
                                           category = listedCategory] (bool confirmed) {
         if (bar == nullptr || ! confirmed)
             return;
