@@ -111,12 +111,14 @@ namespace VectorMath
 {
     void clampFinite (float* values, float limit, int count) noexcept
     {
-        wideCode ? VectorMathWide::clampFinite (values, limit, count) : VectorMathNarrow::clampFinite (values, limit, count);
+        const int done = wideCode ? VectorMathWide::clampFinite (values, limit, count) : 0;
+        VectorMathNarrow::clampFinite (values + done, limit, count - done);
     }
 
     void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept
     {
-        wideCode ? VectorMathWide::rotate (re, im, c, s, count) : VectorMathNarrow::rotate (re, im, c, s, count);
+        const int done = wideCode ? VectorMathWide::rotate (re, im, c, s, count) : 0;
+        VectorMathNarrow::rotate (re + done, im + done, c + done, s + done, count - done);
     }
 
     void fastTanh (const float* in, float* out, int count) noexcept
@@ -126,7 +128,8 @@ namespace VectorMath
 
     void intensity (const float* re, const float* im, float* out, int count) noexcept
     {
-        wideCode ? VectorMathWide::intensity (re, im, out, count) : VectorMathNarrow::intensity (re, im, out, count);
+        const int done = wideCode ? VectorMathWide::intensity (re, im, out, count) : 0;
+        VectorMathNarrow::intensity (re + done, im + done, out + done, count - done);
     }
 
     void tanh (const float* in, float* out, int count) noexcept

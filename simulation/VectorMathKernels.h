@@ -29,10 +29,7 @@ namespace VM_NAMESPACE
         unary (in, out, count, [] (VM_VECTOR x) { return VM_TANH (x); });
     }
 
-    // tanh within 8e-8 absolute: an odd polynomial below 0.625 in magnitude, 1 - 2 / (e^(2|x|) + 1)
-    // with the sign of x above, the exponential by range reduction and a polynomial. Written in plain
-    // multiplies and adds (this file is compiled without contraction), so both widths give the same bits.
-    // The two formulas of the soft clip's tanh, for magnitudes a = min (|x|, 10).
+    // The two formulas of the soft clip's tanh (fastTanhOf below), for magnitudes a = min (|x|, 10).
     inline VM_VECTOR tanhSmall (VM_VECTOR x, VM_VECTOR a) noexcept
     {
         // Values too small for the correction term to reach their last bit are kept out of the

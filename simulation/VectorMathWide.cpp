@@ -34,7 +34,7 @@ namespace VectorMathWide
 {
     // The same operations as the baseline loops (minimum, maximum, products and sums, each rounded on
     // its own), so the results are the same bits.
-    void clampFinite (float* values, float limit, int count) noexcept
+    int clampFinite (float* values, float limit, int count) noexcept
     {
         const auto high = _mm256_set1_ps (limit), low = _mm256_set1_ps (-limit);
         int i = 0;
@@ -44,15 +44,10 @@ namespace VectorMathWide
             const auto bounded = _mm256_min_ps (_mm256_max_ps (x, low), high);
             _mm256_storeu_ps (values + i, _mm256_and_ps (_mm256_cmp_ps (x, x, _CMP_EQ_OQ), bounded));
         }
-        for (; i < count; ++i)
-        {
-            const auto x = values[i];
-            const auto bounded = x < -limit ? -limit : (limit < x ? limit : x);
-            values[i] = x == x ? bounded : 0.0f;
-        }
+        return i;
     }
 
-    void rotate (float* re, float* im, const float* c, const float* s, int count) noexcept
+    int rotate (float* re, float* im, const float* c, const float* s, int count) noexcept
     {
         int i = 0;
         for (; i + 8 <= count; i += 8)
@@ -62,13 +57,7 @@ namespace VectorMathWide
             _mm256_storeu_ps (re + i, _mm256_sub_ps (_mm256_mul_ps (r, cv), _mm256_mul_ps (m, sv)));
             _mm256_storeu_ps (im + i, _mm256_add_ps (_mm256_mul_ps (r, sv), _mm256_mul_ps (m, cv)));
         }
-        for (; i < count; ++i)
-        {
-            const auto r = re[i];
-            const auto m = im[i];
-            re[i] = r * c[i] - m * s[i];
-            im[i] = r * s[i] + m * c[i];
-        }
+        return i;
     }
 
     void fastTanh (const float* in, float* out, int count) noexcept
@@ -76,7 +65,7 @@ namespace VectorMathWide
         VectorMathWideKernels::fastTanh (in, out, count);
     }
 
-    void intensity (const float* re, const float* im, float* out, int count) noexcept
+    int intensity (const float* re, const float* im, float* out, int count) noexcept
     {
         int k = 0;
         for (; k + 8 <= count; k += 8)
@@ -84,11 +73,7 @@ namespace VectorMathWide
             const auto r = _mm256_loadu_ps (re + k), i = _mm256_loadu_ps (im + k);
             _mm256_storeu_ps (out + k, _mm256_fmadd_ps (r, r, _mm256_mul_ps (i, i)));
         }
-        for (; k < count; ++k)
-        {
-            const auto r = _mm_set_ss (re[k]), i = _mm_set_ss (im[k]);
-            out[k] = _mm_cvtss_f32 (_mm_fmadd_ss (r, r, _mm_mul_ss (i, i)));
-        }
+        return k;
     }
 
     void tanh (const float* in, float* out, int count) noexcept

@@ -336,6 +336,20 @@ namespace
         }
     }
 
+    struct BiquadCoefficients
+    {
+        float b0, b1, b2, a1, a2;
+    };
+
+    // One sample of a biquad in transposed direct form II, its two state values given.
+    inline float biquadStep (float x, float& z1, float& z2, const BiquadCoefficients& c) noexcept
+    {
+        const auto y = c.b0 * x + z1;
+        z1 = c.b1 * x + z2 - c.a1 * y;
+        z2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
     template <typename Function> void withLadderType (int type, Function&& function) noexcept
     {
         switch (type)
@@ -387,35 +401,17 @@ void VoiceFilter::processBiquad (float* left, float* right, int numSamples) noex
     for (; i < numSamples && !glideSettled (); ++i)
     {
         glide ();
-
-        const auto xl = left[i];
-        const auto yl = b0 * xl + z1L;
-        z1L = b1 * xl + z2L - a1 * yl;
-        z2L = b2 * xl - a2 * yl;
-        left[i] = yl;
-
-        const auto xr = right[i];
-        const auto yr = b0 * xr + z1R;
-        z1R = b1 * xr + z2R - a1 * yr;
-        z2R = b2 * xr - a2 * yr;
-        right[i] = yr;
+        const BiquadCoefficients c { b0, b1, b2, a1, a2 };
+        left[i] = biquadStep (left[i], z1L, z2L, c);
+        right[i] = biquadStep (right[i], z1R, z2R, c);
     }
 
-    const auto cb0 = b0, cb1 = b1, cb2 = b2, ca1 = a1, ca2 = a2;
+    const BiquadCoefficients c { b0, b1, b2, a1, a2 };
     auto l1 = z1L, l2 = z2L, r1 = z1R, r2 = z2R;
     for (; i < numSamples; ++i)
     {
-        const auto xl = left[i];
-        const auto yl = cb0 * xl + l1;
-        l1 = cb1 * xl + l2 - ca1 * yl;
-        l2 = cb2 * xl - ca2 * yl;
-        left[i] = yl;
-
-        const auto xr = right[i];
-        const auto yr = cb0 * xr + r1;
-        r1 = cb1 * xr + r2 - ca1 * yr;
-        r2 = cb2 * xr - ca2 * yr;
-        right[i] = yr;
+        left[i] = biquadStep (left[i], l1, l2, c);
+        right[i] = biquadStep (right[i], r1, r2, c);
     }
     z1L = l1;
     z2L = l2;
@@ -429,7 +425,7 @@ int VoiceFilter::processLadderGliding (float* samples, int numSamples, LadderSta
     for (; i < numSamples && !glideSettled (); ++i)
     {
         glide ();
-        const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
+        const LadderCoefficients c { g, oneMinusG, k, ladderInputGain () };
         withLadderType (activeType, [&] (auto kind) { samples[i] = ladderStep<decltype (kind)::value> (samples[i], s, c); });
     }
     return i;
@@ -457,7 +453,7 @@ VoiceFilter::LadderSplit VoiceFilter::glideLadderStart (float* left, float* righ
 
 void VoiceFilter::finishLadderRest (const LadderSplit& split) noexcept
 {
-    const LadderCoefficients c { g, oneMinusG, k, 0.25f * k2 + 0.18f };
+    const LadderCoefficients c { g, oneMinusG, k, ladderInputGain () };
     withLadderType (activeType,
         [&] (auto kind)
         {
@@ -515,7 +511,7 @@ void VoiceFilter::processLadderGroup (const Chunk* chunks, int numChunks) noexce
             if (numChunks == 1)
             {
                 auto& filter = *chunks[0].filter;
-                const LadderCoefficients c { filter.g, filter.oneMinusG, filter.k, 0.25f * filter.k2 + 0.18f };
+                const LadderCoefficients c { filter.g, filter.oneMinusG, filter.k, filter.ladderInputGain () };
                 ladderRunPair<t> (chunks[0].left, chunks[0].right, chunks[0].numSamples, filter.ladderState[0],
                     filter.ladderState[1], c);
             }
@@ -549,7 +545,7 @@ void VoiceFilter::processLadderGroup (const Chunk* chunks) noexcept
         g[(size_t)lane] = filter.g;
         oneMinusG[(size_t)lane] = filter.oneMinusG;
         k[(size_t)lane] = filter.k;
-        gIn[(size_t)lane] = 0.25f * filter.k2 + 0.18f;
+        gIn[(size_t)lane] = filter.ladderInputGain ();
     }
 
     struct LaneState

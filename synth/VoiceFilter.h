@@ -130,6 +130,8 @@ private:
     static void processLadderGroup (const Chunk* chunks, int numChunks) noexcept;
     template <int type, int numChunks> static void processLadderGroup (const Chunk* chunks) noexcept;
     bool glideSettled () const noexcept;
+    // The gain on the ladder's input, from its feedback amount.
+    float ladderInputGain () const noexcept { return 0.25f * k2 + 0.18f; }
 
     const int filterIndex;
     const ModulatorParams* const modulation;
