@@ -1,5 +1,5 @@
 // The instrument-wide MIDI layer of Synth: what it does with each event before, beside and instead of
-// the MPE mpeNotes. Everything here runs on the rendering thread inside the render call.
+// its MPE instrument (`mpeNotes`). Everything here runs on the rendering thread inside the render call.
 
 #include "synth/Synth.h"
 #include "synth/VoiceModule.h"

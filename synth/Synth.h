@@ -121,8 +121,6 @@ protected:
     juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote note, bool stealIfNoneAvailable) const override;
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote note) const override;
     void renderNextSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
-    void renderVoiceGroup (VoiceModule* const* groupVoices, int groupSize, juce::AudioBuffer<float>& output,
-        int startSample, int numSamples);
     using juce::MPESynthesiser::renderNextSubBlock;
 
 private:
@@ -134,6 +132,8 @@ private:
     void showVoice (int candidate);
     void applyHandedOverEdits ();
     void resetKeyStateIfRequested ();
+    void renderVoiceGroup (VoiceModule* const* groupVoices, int groupSize, juce::AudioBuffer<float>& output,
+        int startSample, int numSamples);
     bool isRenderingThread () const noexcept;
     void carryOutRequests ();
     void stopVoicesForNewCount ();
