@@ -16,17 +16,11 @@ ReinitComponent::ReinitComponent (Params& p, int index)
     addAndMakeVisible (titleLabel);
     titleLabel.setup ("Reinitialize", &labelFont, controlTextColour, juce::Justification::centred);
 
-    const auto addToggle = [&] (ControlToggle& toggle, const char* text, const char* base, const char* tooltip)
-    {
-        addAndMakeVisible (toggle);
-        toggle.attach (state, id (base));
-        toggle.setButtonText (text);
-        toggle.setTooltip (tooltip);
-        toggle.lnf.accent = accent;
-    };
-    addToggle (legatoToggle, "Legato", "legatoReinit_",
+    addAndMakeVisible (legatoToggle);
+    SourcePanel::setUpToggle (legatoToggle, state, index, "legatoReinit_", "Legato",
         "(Legato Reinit) When disabled legato notes won't reinitialize their quantum state");
-    addToggle (autoToggle, "Auto", "autoReinit_",
+    addAndMakeVisible (autoToggle);
+    SourcePanel::setUpToggle (autoToggle, state, index, "autoReinit_", "Auto",
         "(Auto Reinit) When enabled the quantum state will be automatically reinitialized at the set interval");
 
     addChildComponent (syncButton);

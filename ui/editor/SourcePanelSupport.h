@@ -3,6 +3,7 @@
 #include "core/ParameterSet.h"
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/ControlSlider.h"
+#include "ui/controls/ControlToggle.h"
 #include "ui/controls/ModButton.h"
 #include "ui/controls/Theme.h"
 #include "ui/editor/MessageThreadRelay.h"
@@ -106,6 +107,17 @@ namespace SourcePanel
             page.addAndMakeVisible (*modButton);
             modButton->setup (row.modulationBase, 16 * sourceIndex, accent);
         }
+    }
+
+    // A toggle of the source's parameter `base`: bound, with its text, its tooltip and the source's
+    // accent. The caller adds it to its page.
+    inline void setUpToggle (ControlToggle& toggle, juce::AudioProcessorValueTreeState& state, int sourceIndex,
+        const char* base, const char* text, const char* tooltip)
+    {
+        toggle.attach (state, idOf (base, sourceIndex));
+        toggle.setButtonText (text);
+        toggle.setTooltip (tooltip);
+        toggle.lnf.accent = accentOf (sourceIndex);
     }
 
     // Lays a slider row out at y: the caption `captionOffset` above the slider's top.

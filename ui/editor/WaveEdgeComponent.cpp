@@ -30,17 +30,11 @@ WaveEdgeComponent::WaveEdgeComponent (Params& p, int index)
 
     SourcePanel::buildSliderRow (*this, state, index, edgeFadeRow, edgeFadeLabel, edgeFadeSlider, nullptr);
 
-    const auto addToggle = [&] (ControlToggle& toggle, const char* base, const char* text, const char* tooltip)
-    {
-        addAndMakeVisible (toggle);
-        toggle.attach (state, SourcePanel::idOf (base, index));
-        toggle.setButtonText (text);
-        toggle.setTooltip (tooltip);
-        toggle.lnf.accent = accent;
-    };
-    addToggle (noisyEdgesToggle, "dirtyEdges_", "Noisy Edges",
+    addAndMakeVisible (noisyEdgesToggle);
+    SourcePanel::setUpToggle (noisyEdgesToggle, state, index, "dirtyEdges_", "Noisy Edges",
         "(Noisy Edges) Edge mode handling injects noise into the waveform");
-    addToggle (flipEdgesToggle, "flipEdges_", "Flip Plane Values",
+    addAndMakeVisible (flipEdgesToggle);
+    SourcePanel::setUpToggle (flipEdgesToggle, state, index, "flipEdges_", "Flip Plane Values",
         "(Flip Edges) Real and imaginary plane values are swapped at the edges");
 }
 

@@ -10,21 +10,16 @@ WaveSaveComponent::WaveSaveComponent (Params& p, int index)
 {
     auto& state = params.state ();
     const auto accent = SourcePanel::accentOf (index);
-    const auto id = [index] (const char* base) { return SourcePanel::idOf (base, index); };
 
     addAndMakeVisible (editInitToggle);
-    editInitToggle.setButtonText ("Initial State Edit");
-    editInitToggle.setTooltip ("(Edit Init Only) If on only the initial wave state is editable/viewable. Otherwise, it "
-                               "only is when voices are off and if not the active voices are");
-    editInitToggle.lnf.accent = accent;
-    editInitToggle.attach (state, id ("editInitOnly_"));
+    SourcePanel::setUpToggle (editInitToggle, state, index, "editInitOnly_", "Initial State Edit",
+        "(Edit Init Only) If on only the initial wave state is editable/viewable. Otherwise, it only is when voices "
+        "are off and if not the active voices are");
 
     addAndMakeVisible (autosaveToggle);
-    autosaveToggle.attach (state, id ("autoSaveEdits_"));
-    autosaveToggle.setButtonText ("Autosave Edits");
-    autosaveToggle.setTooltip ("(Autosave Edits) Whenever the initial state is edited, it is automatically stored to "
-                               "memory for presets/recollection. Otherwise trigger saves manually");
-    autosaveToggle.lnf.accent = accent;
+    SourcePanel::setUpToggle (autosaveToggle, state, index, "autoSaveEdits_", "Autosave Edits",
+        "(Autosave Edits) Whenever the initial state is edited, it is automatically stored to memory for "
+        "presets/recollection. Otherwise trigger saves manually");
 
     const auto addTrigger = [&] (ControlTrigger& trigger, bool visible, const char* text, const char* tooltip,
                                 void (WaveSaveComponent::*command) ())

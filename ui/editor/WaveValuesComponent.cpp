@@ -33,15 +33,6 @@ namespace
         button.setup (text, tooltip, accent);
     }
 
-    void setUpToggle (ControlToggle& toggle, juce::AudioProcessorValueTreeState& state, const juce::String& id,
-        const char* text, const char* tooltip, juce::Colour accent)
-    {
-        toggle.attach (state, id);
-        toggle.setButtonText (text);
-        toggle.setTooltip (tooltip);
-        toggle.lnf.accent = accent;
-    }
-
     // The height of a control with a caption above it: the caption and its gap when shown.
     int captionAbove (bool shown, const ControlLabel& caption)
     {
@@ -84,14 +75,13 @@ WaveValuesComponent::WaveValuesComponent (Params& p, int index)
     planesLabel.setup ("Planes", &labelFont, controlTextColour, juce::Justification::centredLeft);
 
     addAndMakeVisible (absToggle);
-    setUpToggle (
-        absToggle, state, id ("absValues_"), "ABS Values", "(ABS Values) Use absolute values for the waveform", accent);
+    SourcePanel::setUpToggle (
+        absToggle, state, index, "absValues_", "ABS Values", "(ABS Values) Use absolute values for the waveform");
 
     addAndMakeVisible (bandlimitToggle);
-    setUpToggle (bandlimitToggle, state, id ("bandlimit_"), "BL",
+    SourcePanel::setUpToggle (bandlimitToggle, state, index, "bandlimit_", "BL",
         "(Bandlimit) If enabled bandlimitted wavetable playback is used. Sometimes aliasing sounds cooler "
-        "(bandlimitting disabled)",
-        accent);
+        "(bandlimitting disabled)");
 
     addAndMakeVisible (collapseRadio);
     setUpRadio (collapseRadio, "Collapse", OptionLists::collapseModeNames,
