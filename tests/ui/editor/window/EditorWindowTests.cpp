@@ -302,6 +302,44 @@ TEST_F (EditorWindowTest, KeysAfterAClickOnAControlWithoutKeysChangeNothing)
     EXPECT_TRUE (body.isModMapOpen()) << "the last click opened the map";
 }
 
+TEST_F (EditorWindowTest, DeleteAfterTheListWasOpenedAndClosedDeletesTheLoadedPreset)
+{
+    auto& manager = *processor.getParams().presetManager;
+    auto& bar = editor->getHeader().presetsBar;
+    const auto file = manager.getUserFolder().getChildFile ("Doomed" + PresetManager::getFileExtension());
+    manager.savePreset (file);
+    bar.refreshAll();
+    auto& list = bar.presetSelector.combo;
+    list.setSelectedItemIndex (itemTexts (list).indexOf ("Doomed"), juce::sendNotificationSync);
+    ASSERT_EQ (manager.getCurrentPreset(), "Doomed");
+    ASSERT_EQ (list.getText(), "Doomed");
+
+    // The list opens on a click and closes on a click beside it, without a choice.
+    click (centreInWindow (list));
+    ASSERT_TRUE (waitFor ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; })) << "the list never opened";
+    click (centreInWindow (bar.titleLabel));
+    ASSERT_TRUE (waitFor ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0 && ! list.isPopupActive(); }))
+        << "the list never closed";
+    EXPECT_EQ (manager.getCurrentPreset(), "Doomed") << "nothing was chosen";
+
+    // Delete asks about the loaded preset and deletes it on "Delete".
+    click (centreInWindow (bar.deleteButton));
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE (waitFor ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                question = alert;
+        return question != nullptr;
+    })) << "Delete asked nothing";
+    EXPECT_EQ (question->getName(), "Delete Preset");
+    EXPECT_TRUE (file.existsAsFile()) << "nothing is deleted before the answer";
+
+    question->triggerButtonClick ("Delete");
+    ASSERT_TRUE (waitFor ([&] { return ! file.existsAsFile(); })) << "the loaded preset was not deleted";
+    EXPECT_EQ (manager.getCurrentPreset(), "");
+    EXPECT_FALSE (itemTexts (list).contains ("Doomed"));
+}
+
 TEST (LightsWindowTest, RepaintOnlyTheirGlowsAndNothingInSilence)
 {
     ScopedConfigHome home;
