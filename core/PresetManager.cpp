@@ -180,7 +180,7 @@ juce::ValueTree PresetManager::readPresetFile (const juce::File& file)
     const auto stateType = apvts.state.getType().toString();
     if (! xml->hasTagName (stateType))
     {
-        reportLoadFailure (file, "The document is no " + stateType + " preset: its root element is <"
+        reportLoadFailure (file, "The document is not a " + stateType + " preset: its root element is <"
                                      + xml->getTagName() + ">, not <" + stateType + ">.");
         return {};
     }

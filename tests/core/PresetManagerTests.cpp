@@ -283,7 +283,7 @@ TEST_F (PresetManagerTest, LoadFailuresAreReportedAndKeepTheState)
         { "Text", notXml },
         { "BadBytes", notXml },
         { "Instruction", notXml },
-        { "Foreign", "The document is no Quiravelmont preset: its root element is <Other>, not <Quiravelmont>." },
+        { "Foreign", "The document is not a Quiravelmont preset: its root element is <Other>, not <Quiravelmont>." },
         { "Damaged", "The preset is damaged: its waves cannot be read." },
     };
     for (const auto& [name, reason] : cases)
