@@ -127,7 +127,7 @@ namespace
                 if (target < 0 || target >= ModulatorParams::numTargets)
                     return "a route of its modulation section names no modulation target.";
                 if (!isFiniteNumber (mod.getProperty (name)))
-                    return "a route depth of its modulation section is no number.";
+                    return "a route depth of its modulation section is not a number.";
             }
         }
         return {};
