@@ -1,6 +1,7 @@
 #include "core/Params.h"
 
 #include "core/InitPreset.h"
+#include "simulation/StateSections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ const std::array<juce::Identifier, 2> Params::potentialListIds { juce::Identifie
 namespace
 {
     const juce::Identifier paramTypeId { "PARAM" }, paramIdId { "id" }, paramValueId { "value" },
-        potentialPositionsId { "potPos_b64" }, potentialTypesId { "potType_b64" };
+        potentialPositionsId { "potPos_b64" }, potentialTypesId { "potType_b64" }, waveRealId { "real_b64" },
+        waveImaginaryId { "imag_b64" };
     const juce::String routePrefix { "d_" };
 
     // Route depths of this size or less are no routes.
@@ -85,6 +87,52 @@ namespace
         return (int)(negative ? -number : number);
     }
 
+    // A number as the framework reads stored text, with nothing after it, and finite.
+    bool isFiniteNumber (const juce::var& value)
+    {
+        if (value.isInt () || value.isInt64 () || value.isBool ())
+            return true;
+        if (value.isDouble ())
+            return std::isfinite ((double)value);
+
+        const auto text = value.toString ().trim ();
+        auto end = text.getCharPointer ();
+        const auto number = juce::CharacterFunctions::readDoubleValue (end);
+        return text.isNotEmpty () && end.isEmpty () && std::isfinite (number);
+    }
+
+    bool hasEither (const juce::ValueTree& child, const juce::Identifier& a, const juce::Identifier& b)
+    {
+        return child.hasProperty (a) || child.hasProperty (b);
+    }
+
+    juce::String describeDamagedRoutes (const juce::ValueTree& mods)
+    {
+        for (const auto& mod : mods)
+        {
+            if (!mod.hasType (Params::modId))
+                continue;
+
+            const int m = storedInteger (mod.getProperty (Params::indexId), -1);
+            if (m < 0 || m >= ModulatorParams::numSources)
+                return "an entry of its modulation section names no modulation source.";
+
+            for (int i = 0; i < mod.getNumProperties (); ++i)
+            {
+                const auto name = mod.getPropertyName (i).toString ();
+                if (!name.startsWith (routePrefix))
+                    continue;
+
+                const auto target = routeTarget (name.substring (routePrefix.length ()));
+                if (target < 0 || target >= ModulatorParams::numTargets)
+                    return "a route of its modulation section names no modulation target.";
+                if (!isFiniteNumber (mod.getProperty (name)))
+                    return "a route depth of its modulation section is not a number.";
+            }
+        }
+        return {};
+    }
+
     struct ScopedFlag
     {
         explicit ScopedFlag (std::atomic<bool>& f)
@@ -114,7 +162,7 @@ Params::Params (juce::AudioProcessor& processor)
             migrateState (tree);
             keepParametersTheDocumentLacks (tree);
         },
-        [this] { syncEngineFromState (); });
+        [this] { syncEngineFromState (); }, [] (const juce::ValueTree& tree) { return describeDamage (tree); });
 
     hostUndoBridge = std::make_unique<HostUndoBridge> (*this);
     apvts.addParameterListener (editRevisionId, hostUndoBridge.get ());
@@ -283,6 +331,26 @@ void Params::migrateState (juce::ValueTree& tree)
         return;
 
     tree.setProperty (presetSchemaId, 1, nullptr);
+}
+
+juce::String Params::describeDamage (const juce::ValueTree& document)
+{
+    const auto waves = document.getChildWithName (wavesId);
+    for (size_t s = 0; s < 2; ++s)
+        if (hasEither (waves.getChildWithName (initialWaveIds[s]), waveRealId, waveImaginaryId)
+            && StateSections::readWave (waves, initialWaveIds[s]) == nullptr)
+            return "the initial wave of source " + sourceName ((int)s) + " cannot be read.";
+
+    const auto potentials = document.getChildWithName (potentialsId);
+    for (size_t s = 0; s < 2; ++s)
+    {
+        int count = 0;
+        if (hasEither (potentials.getChildWithName (potentialListIds[s]), potentialPositionsId, potentialTypesId)
+            && StateSections::readPotentials (potentials, potentialListIds[s], count) == nullptr)
+            return "the potentials of source " + sourceName ((int)s) + " cannot be read.";
+    }
+
+    return describeDamagedRoutes (document.getChildWithName (modsId));
 }
 
 void Params::replaceState (const juce::ValueTree& newState)

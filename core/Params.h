@@ -43,6 +43,13 @@ public:
     static std::unique_ptr<juce::XmlElement> parseStateText (const char* text, size_t numBytes);
 
     static void migrateState (juce::ValueTree& state);
+
+    // What in the document the loader would have to drop or replace, or an empty text when it can
+    // take the document whole: initial waves or potentials whose arrays cannot be read, a "MOD" entry
+    // for no modulation source, a route to no target or with a depth that is no finite number.
+    // Sections, children and arrays that are missing altogether are no damage: earlier versions
+    // wrote none, and the loader completes them.
+    static juce::String describeDamage (const juce::ValueTree& document);
     void replaceState (const juce::ValueTree& newState);
     void syncEngineFromState ();
 

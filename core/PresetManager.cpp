@@ -9,6 +9,7 @@ namespace
 {
     const juce::String saveFailureTitle { "Could not save preset" };
     const juce::String presetFailureTitle { "Preset Manager" };
+    const juce::String loadFailureTitle { "Could not load preset" };
 
     juce::StringArray sortedCodePointOrder (juce::StringArray names)
     {
@@ -21,12 +22,14 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
                               TreeHook stamp,
                               TreeHook migrate,
                               ApplyHook apply,
+                              CheckHook check,
                               UserMessages& messages)
     : stampHook (std::move (stamp)),
       migrateHook (std::move (migrate)),
       applyHook (std::move (apply)),
+      checkHook (std::move (check)),
       apvts (state),
-      userMessages (messages),
+      userMessages (&messages),
       presetsFolder (getPresetsFolder())
 {
     if (presetsFolder.getFullPathName().isEmpty() || ! presetsFolder.exists())
@@ -65,6 +68,7 @@ juce::File PresetManager::getPresetsFolder()
 void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
 {
     bindValuesTo (tree);
+    loadedCategory = getCurrentCategory();
 }
 
 void PresetManager::bindValuesTo (juce::ValueTree& tree)
@@ -109,27 +113,18 @@ juce::File PresetManager::getCategoryFolder (const juce::String& category) const
 }
 
 //==============================================================================
-bool PresetManager::loadPreset (const juce::String& name)
+bool PresetManager::loadPreset (const juce::String& name, const juce::String& fromCategory)
 {
     if (name.isEmpty())
         return false;
 
-    auto category = getCurrentCategory();
+    auto category = fromCategory;
     const auto file = getCategoryFolder (category).getChildFile (name + getFileExtension());
 
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    auto tree = readPresetFile (file);
+    if (! tree.isValid())
         return false;
 
-    // Read through the state model's checked parser: the framework's XML reader never returns on
-    // some damaged texts, and a preset file may be anything.
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-    const auto xml = Params::parseStateText (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    if (xml == nullptr)
-        return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
     if (migrateHook)
         migrateHook (tree);
 
@@ -143,11 +138,61 @@ bool PresetManager::loadPreset (const juce::String& name)
         category = file.getParentDirectory().getFileName();
 
     setCurrentCategory (category);
+    loadedCategory = category;
 
     if (applyHook)
         applyHook();
 
     return true;
+}
+
+juce::ValueTree PresetManager::readPresetFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        reportLoadFailure (file, "The file does not exist.");
+        return {};
+    }
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+    {
+        reportLoadFailure (file, "The file could not be read.");
+        return {};
+    }
+
+    if (bytes.isEmpty())
+    {
+        reportLoadFailure (file, "The file is empty.");
+        return {};
+    }
+
+    // Read through the state model's checked parser: the framework's XML reader never returns on
+    // some damaged texts, and a preset file may be anything.
+    const auto xml = Params::parseStateText (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (xml == nullptr)
+    {
+        reportLoadFailure (file, "The file holds no XML document that this program can read.");
+        return {};
+    }
+
+    // Another program's document would replace the whole state with next to nothing of its own.
+    const auto stateType = apvts.state.getType().toString();
+    if (! xml->hasTagName (stateType))
+    {
+        reportLoadFailure (file, "The document is not a " + stateType + " preset: its root element is <"
+                                     + xml->getTagName() + ">, not <" + stateType + ">.");
+        return {};
+    }
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (const auto damage = checkHook ? checkHook (tree) : juce::String(); damage.isNotEmpty())
+    {
+        reportLoadFailure (file, "The preset is damaged: " + damage);
+        return {};
+    }
+
+    return tree;
 }
 
 int PresetManager::loadNeighbour (int step)
@@ -250,7 +295,7 @@ void PresetManager::askToDeletePreset (const juce::String& name,
     if (name.isEmpty())
         return;
 
-    userMessages.askToConfirm (
+    userMessages->askToConfirm (
         deleteQuestion (name, associatedComponent),
         [weak = juce::WeakReference<PresetManager> (this), name, afterDeleting = std::move (afterDeleting)] (
             bool confirmed) {
@@ -268,10 +313,15 @@ void PresetManager::askToDeletePreset (const juce::String& name,
 //==============================================================================
 void PresetManager::reportSaveFailure (const juce::String& message)
 {
-    userMessages.showWarning (saveFailureTitle, message);
+    userMessages->showWarning (saveFailureTitle, message);
 }
 
 void PresetManager::reportPresetFailure (const juce::String& message)
 {
-    userMessages.showWarning (presetFailureTitle, message);
+    userMessages->showWarning (presetFailureTitle, message);
+}
+
+void PresetManager::reportLoadFailure (const juce::File& file, const juce::String& reason)
+{
+    userMessages->showWarning (loadFailureTitle, file.getFullPathName() + "\n\n" + reason);
 }

@@ -118,6 +118,10 @@ namespace
                     calls.add ("apply " + processor.apvts.state["presetName"].toString() + " in "
                                + processor.apvts.state["presetCategory"].toString());
                 },
+                [this] (const juce::ValueTree& tree) {
+                    calls.add ("check " + tree["presetName"].toString());
+                    return tree["damage"].toString();
+                },
                 messages);
         }
 
@@ -228,7 +232,7 @@ TEST_F (PresetManagerTest, LoadInstallsTheFileAndNamesItAfterFileAndFolder)
 
     ASSERT_TRUE (manager->loadPreset ("Deep"));
 
-    EXPECT_EQ (calls, juce::StringArray ({ "migrate Inside", "apply Deep in Bass" }));
+    EXPECT_EQ (calls, juce::StringArray ({ "check Inside", "migrate Inside", "apply Deep in Bass" }));
     EXPECT_FLOAT_EQ (processor.gain(), 0.25f);
     EXPECT_EQ (manager->getCurrentPreset(), "Deep");
     EXPECT_EQ (manager->getCurrentCategory(), "Bass");
@@ -252,29 +256,52 @@ TEST_F (PresetManagerTest, LoadWithoutACategoryReadsThePresetsFolderItself)
     EXPECT_EQ (manager->getCurrentCategory(), "Presets");
 }
 
-TEST_F (PresetManagerTest, LoadFailuresReturnFalseSilentlyAndKeepTheState)
+TEST_F (PresetManagerTest, LoadFailuresAreReportedAndKeepTheState)
 {
     const auto manager = makeManager();
     manager->setCurrentCategory ("Keys");
     writePreset ("Keys", "Good", 0.25f);
-    folder().getChildFile ("Keys/Broken" + ext).replaceWithText ("not a document at all");
-    folder().getChildFile ("Keys/Folder" + ext).createDirectory();
+    const auto keys = folder().getChildFile ("Keys");
+    keys.getChildFile ("Folder" + ext).createDirectory();
+    keys.getChildFile ("Empty" + ext).create();
+    keys.getChildFile ("Text" + ext).replaceWithText ("not a document at all");
     // Texts the framework's XML reader never returns from: they must be refused before parsing.
     const char invalidUtf8[] = "<Quiravelmont presetName=\"\xff\xfe\"/>";
-    folder().getChildFile ("Keys/BadBytes" + ext).replaceWithData (invalidUtf8, sizeof (invalidUtf8) - 1);
-    folder().getChildFile ("Keys/Instruction" + ext).replaceWithText ("<Quiravelmont><?pi x?>text</Quiravelmont>");
+    keys.getChildFile ("BadBytes" + ext).replaceWithData (invalidUtf8, sizeof (invalidUtf8) - 1);
+    keys.getChildFile ("Instruction" + ext).replaceWithText ("<Quiravelmont><?pi x?>text</Quiravelmont>");
+    keys.getChildFile ("Foreign" + ext).replaceWithText ("<Other><PARAM id=\"gain\" value=\"0.9\"/></Other>");
+    keys.getChildFile ("Damaged" + ext).replaceWithText ("<Quiravelmont damage=\"its waves cannot be read.\"/>");
     ASSERT_TRUE (manager->loadPreset ("Good"));
     const auto stateBefore = processor.apvts.copyState();
     calls.clear();
 
-    for (auto name : { "", "Missing", "Broken", "Folder", "BadBytes", "Instruction" })
+    const juce::String notXml { "The file holds no XML document that this program can read." };
+    const std::pair<const char*, juce::String> cases[] = {
+        { "Missing", "The file does not exist." },
+        { "Folder", "The file does not exist." },
+        { "Empty", "The file is empty." },
+        { "Text", notXml },
+        { "BadBytes", notXml },
+        { "Instruction", notXml },
+        { "Foreign", "The document is not a Quiravelmont preset: its root element is <Other>, not <Quiravelmont>." },
+        { "Damaged", "The preset is damaged: its waves cannot be read." },
+    };
+    for (const auto& [name, reason] : cases)
     {
+        messages.warnings.clear();
         EXPECT_FALSE (manager->loadPreset (name)) << name;
         EXPECT_TRUE (processor.apvts.state.isEquivalentTo (stateBefore)) << name;
+        const std::vector<RecordedMessage> expected {
+            { "Could not load preset", keys.getChildFile (name + ext).getFullPathName() + "\n\n" + reason }
+        };
+        EXPECT_EQ (messages.warnings, expected);
     }
     EXPECT_EQ (manager->getCurrentPreset(), "Good");
-    EXPECT_TRUE (calls.isEmpty());
-    EXPECT_TRUE (messages.warnings.empty());
+    EXPECT_EQ (calls, juce::StringArray ({ "check " })) << "nothing but the intact document is checked, nothing installed";
+
+    messages.warnings.clear();
+    EXPECT_FALSE (manager->loadPreset (""));
+    EXPECT_TRUE (messages.warnings.empty()) << "no name, nothing to load";
 }
 
 TEST_F (PresetManagerTest, AHostRestoreRebindsNameAndCategory)
@@ -543,4 +570,26 @@ TEST (PresetManagerInProcessor, ListsLoadsSavesStepsAndDeletesPresetsEndToEnd)
     manager.deletePreset ("Mine");
     EXPECT_EQ (manager.getPresetsInCategory(), juce::StringArray ({ "Init" }));
     EXPECT_EQ (manager.getCurrentPreset(), "");
+}
+
+TEST (PresetManagerInProcessor, EveryFactoryPresetLoadsWhole)
+{
+    const ScopedConfigHome configHome;
+    QuiravelmontAudioProcessor processor;
+    runMessageLoop();
+    auto& manager = *processor.getParams().presetManager;
+    RecordingMessages messages;
+    manager.reportTo (messages);
+
+    int loaded = 0;
+    for (const auto& category : manager.getCategories())
+        for (const auto& name : manager.getPresetNames (category))
+        {
+            EXPECT_TRUE (manager.loadPreset (name, category)) << category << "/" << name;
+            EXPECT_EQ (manager.getCurrentPreset(), name);
+            EXPECT_EQ (manager.getCurrentCategory(), category);
+            ++loaded;
+        }
+    EXPECT_EQ (loaded, 145);
+    EXPECT_EQ (messages.warnings, std::vector<RecordedMessage>());
 }

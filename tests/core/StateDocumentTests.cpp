@@ -300,6 +300,27 @@ TEST_F (StateDocument, DamagedOrPartialSectionsFallBackAsDocumented)
     EXPECT_EQ (b ().getExternalSamplePath (7), "");
 }
 
+TEST (StateDamage, WhatIsMissingOrIgnoredOnPurposeIsNoDamage)
+{
+    // A preset is refused when the loader would have to drop or replace part of it; what earlier
+    // versions never wrote, and what the loader skips by design, must not count.
+    const char* documents[] = {
+        R"(<Quiravelmont/>)",
+        R"(<Quiravelmont><WAVES version="1"/><POTENTIALS version="1"/><MODS version="1"/><SAMPLES version="1"/></Quiravelmont>)",
+        R"(<Quiravelmont><WAVES><SRC_I_INITIAL version="1" size="512"/></WAVES>
+             <POTENTIALS><SRC_II_POTENTIALS numPotentials="3"/></POTENTIALS></Quiravelmont>)",
+        R"(<Quiravelmont><MODS><MOD index="3"/><MOD index="7" d_16="-0.25" d_="0.5" d_2="0.0000005" depth="x"/>
+             <NOTMOD index="99" d_77="loud"/></MODS></Quiravelmont>)",
+        R"(<Quiravelmont><SAMPLES><SRC_I_SAMPLE path="/gone.wav" size="x" mtime=""/><SRC_II_SAMPLE name="n"/></SAMPLES></Quiravelmont>)",
+    };
+    for (const auto* text : documents)
+        EXPECT_EQ (Params::describeDamage (docFromXml (text)), "") << text;
+
+    // The damage this guards against, in the form the loader refuses (the presets bar's tests load
+    // each kind through the bar).
+    EXPECT_NE (Params::describeDamage (docFromXml (R"(<Quiravelmont><MODS><MOD d_1="0.5"/></MODS></Quiravelmont>)")), "");
+}
+
 TEST_F (StateDocument, DamagedBlobsLeaveThePreviousStateInPlace)
 {
     fillEverySection (*second, sampleFile.getFile ());

@@ -2,7 +2,11 @@
 
 #include "ui/controls/Theme.h"
 
-ControlBool::ControlBool() : juce::ToggleButton (juce::String()) { initialiseTheme(); }
+ControlBool::ControlBool() : juce::ToggleButton (juce::String())
+{
+    initialiseTheme();
+    setWantsKeyboardFocus (false); // it has no keys of its own; the framework's button would click on Return
+}
 
 void ControlBool::attach (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
 {

@@ -53,6 +53,7 @@ void ControlRadioBase::setOptions (const juce::StringArray& names, int selected,
         button->setClickingTogglesState (true);
         button->setRadioGroupId (radioGroupId);
         button->setTriggeredOnMouseDown (false);
+        button->setWantsKeyboardFocus (false);
         if (onChange != nullptr)
             button->onClick = [this, i] {
                 if (buttons[i]->getToggleState() && onChange != nullptr)

@@ -7,6 +7,7 @@ ModButton::ModButton (ModulatorParams& params) : juce::TextButton (juce::String(
     initialiseTheme();
     setClickingTogglesState (false);
     setTriggeredOnMouseDown (true);
+    setWantsKeyboardFocus (false); // a button with the focus would toggle the map on Return
     allModButtons.add (this);
     modulatorParams.addRoutesListener (this);
 }

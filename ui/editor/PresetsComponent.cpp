@@ -78,7 +78,6 @@ void PresetsComponent::refreshPresetList()
 {
     auto& combo = presetSelector.combo;
     combo.clear (juce::dontSendNotification);
-    listedCategory = currentCategoryText();
     combo.addItemList (presetManager.getPresetsInCategory(), 1);
     combo.setTextWhenNothingSelected (nothingSelectedText);
     combo.setSelectedId (0, juce::dontSendNotification);
@@ -132,10 +131,13 @@ void PresetsComponent::loadSelectedPreset()
     if (name.isEmpty())
         return;
 
-    const auto category = selectedText (categorySelector);
-    if (category.isNotEmpty())
-        presetManager.setCurrentCategory (category);
-    presetManager.loadPreset (name);
+    auto category = selectedText (categorySelector);
+    if (category.isEmpty())
+        category = currentCategoryText();
+
+    // A preset that did not load must not look loaded: the bar goes back to the one that is.
+    if (! presetManager.loadPreset (name, category))
+        selectCurrent();
 }
 
 void PresetsComponent::loadNextPreset() { loadNeighbour (+1); }
@@ -157,8 +159,8 @@ void PresetsComponent::loadNeighbour (int step)
     else if (next < 0)
         next = names.size() - 1;
 
-    presetManager.loadPreset (names[next]);
-    presetSelector.combo.setSelectedItemIndex (next, juce::dontSendNotification);
+    if (presetManager.loadPreset (names[next]))
+        presetSelector.combo.setSelectedItemIndex (next, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -217,16 +219,16 @@ void PresetsComponent::writePreset (const juce::File& file)
 //==============================================================================
 void PresetsComponent::confirmDelete()
 {
-    // What the list shows selected, not the state's preset name: after a category change the name
-    // belongs to the other category, where a preset of the same name may exist.
-    const auto name = selectedText (presetSelector);
+    // The loaded preset, whatever the list shows: opening the list forgets its selection. It lies in
+    // the category it was loaded from, not in one chosen since, where a preset of the same name may be.
+    const auto name = currentNameText();
     if (name.isEmpty())
         return;
 
     // The manager's own askToDeletePreset would delete from the category current when the answer
-    // comes; this one deletes from the category the list was filled from.
+    // comes; this one deletes from the category of the preset it asked about.
     userMessages.askToConfirm (PresetManager::deleteQuestion (name, this), [bar = juce::Component::SafePointer<PresetsComponent> (this), name,
-                                          category = listedCategory] (bool confirmed) {
+                                          category = presetManager.getLoadedCategory()] (bool confirmed) {
         if (bar == nullptr || ! confirmed)
             return;
 

@@ -31,7 +31,7 @@ public:
     // Writes the preset to file (extension replaced); asks first when a file of that name exists.
     void saveChosenFile (const juce::File& chosen);
 
-    // Asks before deleting the preset the list shows selected, from the category it was listed in.
+    // Asks before deleting the loaded preset, from the category it was loaded from.
     void confirmDelete();
 
     void categoryChanged();
@@ -50,8 +50,6 @@ private:
     PresetManager& presetManager;
     UserMessages& userMessages;
     std::unique_ptr<juce::FileChooser> fileChooser;
-    // The category whose presets the preset list shows.
-    juce::String listedCategory;
 
     JUCE_DECLARE_NON_COPYABLE (PresetsComponent)
 };

@@ -5,6 +5,17 @@
 #include "ui/controls/Theme.h"
 #include "ui/editor/ScreenFit.h"
 
+namespace
+{
+    // Keys go only to a control the user chose: a click on a part of the editor that takes no keys
+    // leaves the focus where it was, instead of handing it to the first control that would take it.
+    class ChosenFocusOnly final : public juce::KeyboardFocusTraverser
+    {
+    public:
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    };
+}
+
 QuiravelmontAudioProcessorEditor::ThemeReady::ThemeReady() { initialiseTheme(); }
 
 QuiravelmontAudioProcessorEditor::QuiravelmontAudioProcessorEditor (QuiravelmontAudioProcessor& owner)
@@ -17,6 +28,8 @@ QuiravelmontAudioProcessorEditor::QuiravelmontAudioProcessorEditor (Quiravelmont
     addAndMakeVisible (header);
     addAndMakeVisible (main);
     addAndMakeVisible (footer);
+    // The window around the editor must not hand the focus to a control inside it either.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setSize (baseWidth, baseHeight);
     startTimer (66);
 
@@ -68,6 +81,11 @@ void QuiravelmontAudioProcessorEditor::visibilityChanged()
 }
 
 void QuiravelmontAudioProcessorEditor::focusGained (FocusChangeType) { updateShiftState(); }
+
+std::unique_ptr<juce::ComponentTraverser> QuiravelmontAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ChosenFocusOnly>();
+}
 
 void QuiravelmontAudioProcessorEditor::timerCallback()
 {

@@ -30,6 +30,7 @@ public:
     void paint (juce::Graphics& g) override;
     void focusGained (FocusChangeType cause) override;
     void resized() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     // A listener is registered once; removal during a pass skips it, one added during a pass is
     // first told at the next change.

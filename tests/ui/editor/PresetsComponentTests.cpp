@@ -38,12 +38,33 @@ namespace
 
         juce::String shownPreset() { return bar->presetSelector.combo.getSelectedId() != 0 ? bar->presetSelector.combo.getText() : juce::String(); }
 
+        // A click on one of the bar's buttons; the button tells its listeners from the message loop.
+        void press (juce::Button& button)
+        {
+            button.triggerClick();
+            runMessageLoop();
+        }
+
+        // What the bar shows: the category and the preset.
+        juce::String barText() { return bar->categorySelector.combo.getText() + " / " + bar->presetSelector.combo.getText(); }
+
+        juce::MemoryBlock savedState()
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            return state;
+        }
+
         ScopedConfigHome home;
         QuiravelmontAudioProcessor processor;
         RecordingMessages messages;
         std::unique_ptr<PresetsComponent> bar;
 
-        void SetUp() override { bar = std::make_unique<PresetsComponent> (manager(), messages); }
+        void SetUp() override
+        {
+            runMessageLoop(); // the start-up state: the Init preset
+            bar = std::make_unique<PresetsComponent> (manager(), messages);
+        }
     };
 }
 
@@ -97,7 +118,7 @@ TEST_F (PresetsBarTest, NextAndPreviousWrapRoundTheCategory)
     {
         SCOPED_TRACE (juce::String (c.current) + (c.step > 0 ? " >" : " <"));
         manager().presetName = juce::String (c.current);
-        c.step > 0 ? bar->loadNextPreset() : bar->loadPreviousPreset();
+        press (c.step > 0 ? bar->nextButton : bar->previousButton);
         EXPECT_EQ (manager().getCurrentPreset(), c.loaded);
         EXPECT_EQ (shownPreset(), c.loaded);
     }
@@ -107,7 +128,7 @@ TEST_F (PresetsBarTest, NextAndPreviousWrapRoundTheCategory)
     bar->refreshAll();
     choose (bar->categorySelector, "Empty");
     manager().presetName = juce::String ("b");
-    bar->loadNextPreset();
+    press (bar->nextButton);
     EXPECT_EQ (manager().getCurrentPreset(), "b");
     EXPECT_EQ (shownPreset(), "");
 }
@@ -150,7 +171,7 @@ TEST_F (PresetsBarTest, SaveWritesIntoTheFolderAndAsksBeforeReplacing)
     EXPECT_EQ (itemTexts (bar->categorySelector.combo), categoriesBefore);
 }
 
-TEST_F (PresetsBarTest, DeleteRemovesOnlyTheSelectedPresetOfItsCategory)
+TEST_F (PresetsBarTest, DeleteRemovesTheLoadedPresetFromTheCategoryItWasLoadedFrom)
 {
     writePreset ("One", "Same", 0.1f);
     writePreset ("Two", "Same", 0.2f);
@@ -161,17 +182,8 @@ TEST_F (PresetsBarTest, DeleteRemovesOnlyTheSelectedPresetOfItsCategory)
     choose (bar->presetSelector, "Same");
     ASSERT_EQ (manager().getCurrentPreset(), "Same");
 
-    // After switching category the list shows nothing selected: Delete has nothing to delete, even
-    // though "Two" has a preset of the loaded preset's name.
-    choose (bar->categorySelector, "Two");
-    bar->confirmDelete();
-    EXPECT_TRUE (messages.questions.empty());
-    EXPECT_TRUE (presetFile ("Two", "Same").existsAsFile());
-
     // Cancel deletes nothing.
-    choose (bar->categorySelector, "One");
-    choose (bar->presetSelector, "Same");
-    bar->confirmDelete();
+    press (bar->deleteButton);
     ASSERT_EQ (messages.questions.size(), 1u);
     const auto& question = messages.questions[0];
     EXPECT_EQ (question.title, "Delete Preset");
@@ -182,9 +194,14 @@ TEST_F (PresetsBarTest, DeleteRemovesOnlyTheSelectedPresetOfItsCategory)
     messages.answer (false);
     EXPECT_TRUE (presetFile ("One", "Same").existsAsFile());
 
-    // The category is switched while the question is open: the answer still deletes the preset
-    // that was shown, in its own category.
-    bar->confirmDelete();
+    // After switching to a category that has a preset of the same name, Delete still asks about the
+    // loaded one and deletes it from its own category; switching back while the question is open
+    // changes nothing either.
+    choose (bar->categorySelector, "Two");
+    press (bar->deleteButton);
+    ASSERT_EQ (messages.questions.size(), 2u);
+    EXPECT_EQ (messages.questions[1].message, "Are you sure you want to delete this preset?\n\n\"Same\"");
+    choose (bar->categorySelector, "One");
     choose (bar->categorySelector, "Two");
     messages.answer (true);
     EXPECT_FALSE (presetFile ("One", "Same").existsAsFile());
@@ -192,11 +209,87 @@ TEST_F (PresetsBarTest, DeleteRemovesOnlyTheSelectedPresetOfItsCategory)
     EXPECT_EQ (itemTexts (bar->presetSelector.combo), juce::StringArray()) << "the emptied category is listed";
     EXPECT_TRUE (messages.warnings.isEmpty()) << messages.warnings.joinIntoString ("\n").toStdString();
 
+    // With no preset loaded, Delete asks nothing.
+    ASSERT_EQ (manager().getCurrentPreset(), "");
+    press (bar->deleteButton);
+    EXPECT_EQ (messages.questions.size(), 2u);
+
     // An answer after the bar is gone does nothing.
     choose (bar->categorySelector, "Two");
     choose (bar->presetSelector, "Other");
-    bar->confirmDelete();
+    press (bar->deleteButton);
     bar.reset();
     messages.answer (true);
     EXPECT_TRUE (presetFile ("Two", "Other").existsAsFile());
+}
+
+TEST_F (PresetsBarTest, ABadPresetFileIsReportedAndChangesNothing)
+{
+    manager().reportTo (messages);
+
+    // Damaged copies of a good preset, each with one section the loader could take only in part.
+    writePreset ("Mixed", "A good", 0.3f);
+    const auto good = juce::ValueTree::fromXml (*juce::parseXML (presetFile ("Mixed", "A good")));
+    ASSERT_TRUE (good.getChildWithName ("WAVES").getChildWithName ("SRC_I_INITIAL").hasProperty ("real_b64"));
+    ASSERT_TRUE (good.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS").hasProperty ("potType_b64"));
+    const auto damaged = [&good] (std::function<void (juce::ValueTree&)> damage) {
+        auto copy = good.createCopy();
+        damage (copy);
+        return copy.toXmlString();
+    };
+    const auto firstRoute = [] (juce::ValueTree& tree) { return tree.getChildWithName ("MODS").getChild (0); };
+
+    const std::pair<const char*, juce::String> badFiles[] = {
+        { "B empty", "" },
+        { "C plain text", "Warm pad, slow attack.\n" },
+        { "D foreign root", "<?xml version=\"1.0\"?>\n<Patch><PARAM id=\"mainGain_\" value=\"0.9\"/></Patch>\n" },
+        { "E wave", damaged ([] (auto& t) { t.getChildWithName ("WAVES").getChildWithName ("SRC_I_INITIAL").setProperty ("real_b64", "12.abc", nullptr); }) },
+        { "F potentials", damaged ([] (auto& t) { t.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS").removeProperty ("potType_b64", nullptr); }) },
+        { "G route source", damaged ([&] (auto& t) { firstRoute (t).setProperty ("index", 12, nullptr); }) },
+        { "H route target", damaged ([&] (auto& t) { firstRoute (t).setProperty ("d_41", 0.5, nullptr); }) },
+        { "I route depth", damaged ([&] (auto& t) { firstRoute (t).setProperty ("d_3", "loud", nullptr); }) },
+    };
+    for (const auto& [name, text] : badFiles)
+        presetFile ("Mixed", name).replaceWithText (text);
+    writePreset ("Mixed", "Z good", 0.7f);
+    bar->refreshAll();
+
+    // A good preset loaded through the bar, then an edit that the undo history holds.
+    choose (bar->categorySelector, "Mixed");
+    choose (bar->presetSelector, "A good");
+    params().setExternalSample (0, home.folder.getChildFile ("some.wav"));
+    ASSERT_TRUE (params().undoManager.canUndo());
+    const auto stateBefore = savedState();
+    const auto barBefore = barText();
+    const auto undoBefore = params().undoManager.getUndoDescriptions().joinIntoString (" | ");
+    ASSERT_EQ (barBefore, "Mixed / A good");
+
+    const auto expectNothingChanged = [&] (const juce::String& name) {
+        EXPECT_EQ (messages.warnings.size(), 1) << messages.warnings.joinIntoString ("\n");
+        EXPECT_TRUE (messages.warnings[0].startsWith ("Could not load preset: " + presetFile ("Mixed", name).getFullPathName() + "\n\n"))
+            << messages.warnings[0];
+        EXPECT_TRUE (savedState() == stateBefore);
+        EXPECT_EQ (barText(), barBefore);
+        EXPECT_EQ (params().undoManager.getUndoDescriptions().joinIntoString (" | "), undoBefore);
+        EXPECT_EQ (manager().getCurrentPreset(), "A good");
+        messages.warnings.clear();
+    };
+
+    for (const auto& [name, text] : badFiles)
+    {
+        SCOPED_TRACE (name);
+        choose (bar->presetSelector, name);
+        expectNothingChanged (name);
+    }
+
+    // Stepping on to a bad file reports it the same way and leaves the bar where it was.
+    press (bar->nextButton);
+    expectNothingChanged ("B empty");
+
+    // A good preset still loads afterwards.
+    choose (bar->presetSelector, "Z good");
+    EXPECT_EQ (manager().getCurrentPreset(), "Z good");
+    EXPECT_FLOAT_EQ (gain(), 0.7f);
+    EXPECT_EQ (barText(), "Mixed / Z good");
+    EXPECT_TRUE (messages.warnings.isEmpty()) << messages.warnings.joinIntoString ("\n");
 }

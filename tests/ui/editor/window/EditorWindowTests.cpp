@@ -1,10 +1,13 @@
 #include "../EditorTestSupport.h"
 
 #include "core/Params.h"
+#include "ui/controls/ModButton.h"
 #include "ui/controls/Theme.h"
 #include "ui/editor/LightsComponent.h"
 #include "ui/editor/QuiravelmontAudioProcessorEditor.h"
 #include "ui/editor/ScreenFit.h"
+
+#include <typeinfo>
 
 void ignoreXErrors();
 
@@ -83,6 +86,37 @@ namespace
         }
 
         juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
+
+        // Mouse and keys as the window system delivers them: to the window's peer, which finds the
+        // component under the mouse and the one with the keyboard focus itself.
+        void mouse (juce::Point<int> inWindow, bool buttonDown)
+        {
+            auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+            if (buttonDown)
+                mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), mods,
+                                                juce::MouseInputSource::defaultPressure,
+                                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            runMessageLoop (5);
+        }
+
+        void click (juce::Point<int> inWindow)
+        {
+            mouse (inWindow, false);
+            mouse (inWindow, true);
+            mouse (inWindow, false);
+        }
+
+        void pressKey (const juce::KeyPress& key)
+        {
+            auto* peer = window.getPeer();
+            peer->handleKeyUpOrDown (true);
+            peer->handleKeyPress (key);
+            peer->handleKeyUpOrDown (false);
+            runMessageLoop (20);
+        }
+
+        juce::Point<int> centreInWindow (juce::Component& c) { return window.getLocalPoint (&c, c.getLocalBounds().getCentre()); }
 
         juce::File outputFile (const juce::String& name) const
         {
@@ -192,6 +226,118 @@ TEST_F (EditorWindowTest, AnIdleEditorRepaintsNothing)
     editor->getMain().showFilter (1);
     runMessageLoop (200);
     EXPECT_GT (window.paints, 0);
+}
+
+TEST_F (EditorWindowTest, KeysAfterAClickOnAControlWithoutKeysChangeNothing)
+{
+    // Every value box a click can reach in the window as it opens, then a toggle, a radio button and
+    // last a modulation button (its click opens the map).
+    auto& body = editor->getMain();
+    std::vector<juce::Component*> clicked;
+    const auto reachable = [this] (juce::Component& c) {
+        auto* hit = window.getComponentAt (centreInWindow (c));
+        return c.isShowing() && (hit == &c || c.isParentOf (hit));
+    };
+    std::function<void (juce::Component&)> collectValueBoxes = [&] (juce::Component& c) {
+        juce::Slider* slider = nullptr;
+        if (auto* box = dynamic_cast<ControlBox<float>*> (&c))
+            slider = &box->slider;
+        else if (auto* intBox = dynamic_cast<ControlBox<int>*> (&c))
+            slider = &intBox->slider;
+        if (slider != nullptr && reachable (*slider))
+            clicked.push_back (slider);
+        for (auto* child : c.getChildren())
+            collectValueBoxes (*child);
+    };
+    collectValueBoxes (*editor);
+    ASSERT_GE (clicked.size(), 10u);
+
+    std::function<ModButton* (juce::Component&)> firstModButton = [&] (juce::Component& c) -> ModButton* {
+        if (auto* button = dynamic_cast<ModButton*> (&c); button != nullptr && reachable (*button))
+            return button;
+        for (auto* child : c.getChildren())
+            if (auto* found = firstModButton (*child))
+                return found;
+        return nullptr;
+    };
+    auto* modButton = firstModButton (body);
+    ASSERT_NE (modButton, nullptr);
+    for (auto* control : std::initializer_list<juce::Component*> { &body.sourceEnableToggles[1], body.filterSelector.buttons[1], modButton })
+    {
+        ASSERT_TRUE (reachable (*control)) << typeid (*control).name();
+        clicked.push_back (control);
+    }
+
+    auto& params = processor.getParams();
+    const auto values = [this] {
+        std::vector<float> v;
+        for (auto* parameter : processor.getParameters())
+            v.push_back (parameter->getValue());
+        return v;
+    };
+    const juce::KeyPress keys[] = { juce::KeyPress (juce::KeyPress::returnKey, {}, '\r'),
+                                    juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '),
+                                    juce::KeyPress (juce::KeyPress::upKey), juce::KeyPress (juce::KeyPress::downKey) };
+
+    for (auto* control : clicked)
+    {
+        auto* tooltip = dynamic_cast<juce::SettableTooltipClient*> (control);
+        SCOPED_TRACE (typeid (*control).name() + (": " + (tooltip != nullptr ? tooltip->getTooltip() : juce::String()).toStdString()));
+        click (centreInWindow (*control));
+        runMessageLoop (100);
+        const auto before = values();
+        const auto mapOpen = body.isModMapOpen();
+        const auto selectedTarget = params.modulatorParams.getSelectedTarget();
+
+        for (const auto& key : keys)
+            pressKey (key);
+        runMessageLoop (100);
+
+        EXPECT_EQ (values(), before);
+        EXPECT_EQ (body.isModMapOpen(), mapOpen);
+        EXPECT_EQ (params.modulatorParams.getSelectedTarget(), selectedTarget);
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+            ADD_FAILURE() << "the keyboard focus went to a " << typeid (*focused).name();
+    }
+    EXPECT_TRUE (body.isModMapOpen()) << "the last click opened the map";
+}
+
+TEST_F (EditorWindowTest, DeleteAfterTheListWasOpenedAndClosedDeletesTheLoadedPreset)
+{
+    auto& manager = *processor.getParams().presetManager;
+    auto& bar = editor->getHeader().presetsBar;
+    const auto file = manager.getUserFolder().getChildFile ("Doomed" + PresetManager::getFileExtension());
+    manager.savePreset (file);
+    bar.refreshAll();
+    auto& list = bar.presetSelector.combo;
+    list.setSelectedItemIndex (itemTexts (list).indexOf ("Doomed"), juce::sendNotificationSync);
+    ASSERT_EQ (manager.getCurrentPreset(), "Doomed");
+    ASSERT_EQ (list.getText(), "Doomed");
+
+    // The list opens on a click and closes on a click beside it, without a choice.
+    click (centreInWindow (list));
+    ASSERT_TRUE (waitFor ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; })) << "the list never opened";
+    click (centreInWindow (bar.titleLabel));
+    ASSERT_TRUE (waitFor ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0 && ! list.isPopupActive(); }))
+        << "the list never closed";
+    EXPECT_EQ (manager.getCurrentPreset(), "Doomed") << "nothing was chosen";
+
+    // Delete asks about the loaded preset and deletes it on "Delete".
+    click (centreInWindow (bar.deleteButton));
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE (waitFor ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                question = alert;
+        return question != nullptr;
+    })) << "Delete asked nothing";
+    EXPECT_EQ (question->getName(), "Delete Preset");
+    EXPECT_TRUE (file.existsAsFile()) << "nothing is deleted before the answer";
+
+    question->triggerButtonClick ("Delete");
+    ASSERT_TRUE (waitFor ([&] { return ! file.existsAsFile(); })) << "the loaded preset was not deleted";
+    EXPECT_EQ (manager.getCurrentPreset(), "");
+    EXPECT_FALSE (itemTexts (list).contains ("Doomed"));
 }
 
 TEST (LightsWindowTest, RepaintOnlyTheirGlowsAndNothingInSilence)
