@@ -27,8 +27,22 @@ namespace
         void paintOverChildren (juce::Graphics& g) override
         {
             ++paints;
-            const auto clip = g.getClipBounds();
-            area += (juce::int64) clip.getWidth() * clip.getHeight();
+            area += clippedArea (g);
+        }
+
+        // The area of the clip region itself. A busy machine paints late, and the window then
+        // merges the areas of several repaints into one region: its bounding box would count the
+        // space between them, which nobody asked to repaint.
+        static juce::int64 clippedArea (juce::Graphics& g)
+        {
+            constexpr int cell = 2;
+            const auto bounds = g.getClipBounds();
+            juce::int64 cells = 0;
+            for (int y = bounds.getY(); y < bounds.getBottom(); y += cell)
+                for (int x = bounds.getX(); x < bounds.getRight(); x += cell)
+                    if (g.clipRegionIntersects ({ x, y, cell, cell }))
+                        ++cells;
+            return cells * cell * cell;
         }
 
         void reset()
