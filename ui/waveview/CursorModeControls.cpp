@@ -6,8 +6,6 @@ namespace CursorModeControls
 {
     juce::String sourceSuffix (int sourceIndex) { return sourceIndex == 0 ? "I" : "II"; }
 
-    juce::Colour sourceAccent (int sourceIndex) { return sourceIndex == 0 ? palettePink : paletteGreen; }
-
     void setUpCaption (ControlLabel& caption, const juce::String& text)
     {
         caption.setup (text, &lcdFont, juce::Colour (0xFFFFFFFF), juce::Justification::centredLeft);

@@ -12,7 +12,6 @@
 namespace CursorModeControls
 {
     juce::String sourceSuffix (int sourceIndex);
-    juce::Colour sourceAccent (int sourceIndex);
 
     void setUpCaption (ControlLabel& caption, const juce::String& text);
     void setUpBox (LCDBox<float>& box, juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
