@@ -205,22 +205,9 @@ void CursorWaveComponent::valueTreeRedirected (juce::ValueTree& tree)
 //==============================================================================
 void CursorWaveComponent::resized ()
 {
-    using namespace CursorModePanelLayout;
     const auto w = getWidth ();
-    const auto rows = rowsFor (w, getHeight ());
-    const auto narrowBox = lcdBoxWidth - juce::roundToInt (5.0f * uiScale);
-    const auto gap = juce::roundToInt (0.015f * (float)w);
-
-    LeftRow row (w);
-    const auto place = [&] (juce::Component& item, int wanted)
-    { item.setBounds (rowCentred (row.take (wanted), rows.upperY, rows.upperHeight, lcdRowHeight)); };
-    place (dropZone, lcdBoxWidth);
-    row.gap (gap);
-    place (widthCaption, widthCaption.getPreferredWidth ());
-    place (widthBox, narrowBox);
-    row.gap (gap);
-    place (phaseCaption, phaseCaption.getPreferredWidth ());
-    place (phaseBox, narrowBox);
+    const auto rows = CursorModePanelLayout::rowsFor (w, getHeight ());
+    placeLeadAndTwoPairs (w, rows, 0.015f, dropZone, widthCaption, widthBox, phaseCaption, phaseBox);
 
     const auto selectorWidth = juce::roundToInt (80.0f * uiScale);
     const juce::Rectangle<int> selectorBounds ((w - selectorWidth) / 2,
