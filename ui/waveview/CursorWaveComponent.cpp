@@ -9,12 +9,12 @@
 
 using namespace CursorModeControls;
 
-CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot& slot)
+CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot& slot, UserMessages& messages)
     : params (owner)
     , sourceIndex ((juce::uint8)source)
     , dropZone (
-          &slot, [this] (const juce::File& file) { params.setExternalSample (sourceIndex, file); },
-          sourceAccent (source).withAlpha ((juce::uint8)255), &nameLabel)
+          &slot, [this] (const juce::File& file) { recordFile (file); }, sourceAccent (source).withAlpha ((juce::uint8)255),
+          &nameLabel, messages)
 {
     auto& state = params.state ();
     const auto suffix = sourceSuffix (source);
@@ -97,6 +97,13 @@ void CursorWaveComponent::waveTypeChanged ()
     loadSelectedWave ();
 }
 
+void CursorWaveComponent::recordFile (const juce::File& file)
+{
+    // The slot holds the file already: the change of the record made here needs no second decode.
+    const juce::ScopedValueSetter<bool> recording (recordingOwnLoad, true);
+    params.setExternalSample (sourceIndex, file);
+}
+
 void CursorWaveComponent::loadSelectedWave ()
 {
     const auto id = waveSelector.combo.getSelectedId ();
@@ -170,7 +177,7 @@ bool CursorWaveComponent::isSampleRecord (const juce::ValueTree& tree) const
 // The panel listens to the root alone, which hears the changes of every tree below it too.
 void CursorWaveComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == Params::pathId && isSampleRecord (tree))
+    if (property == Params::pathId && !recordingOwnLoad && isSampleRecord (tree))
         postLoad (tree.getProperty (Params::pathId).toString ());
 }
 
