@@ -177,7 +177,29 @@ bool CursorWaveComponent::isSampleRecord (const juce::ValueTree& tree) const
 // The panel listens to the root alone, which hears the changes of every tree below it too.
 void CursorWaveComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == Params::pathId && !recordingOwnLoad && isSampleRecord (tree))
+    if (property != Params::pathId)
+        return;
+
+    // A host restores its state on a thread of its own, while a rebind may be setting the watched
+    // record on the message thread: the record that changed is compared there.
+    if (!juce::MessageManager::existsAndIsCurrentThread ())
+    {
+        juce::MessageManager::callAsync (
+            [panel = juce::Component::SafePointer<CursorWaveComponent> (this), changed = tree]
+            {
+                if (panel != nullptr)
+                    panel->recordPathChanged (changed);
+            });
+        return;
+    }
+
+    if (!recordingOwnLoad)
+        recordPathChanged (tree);
+}
+
+void CursorWaveComponent::recordPathChanged (const juce::ValueTree& tree)
+{
+    if (isSampleRecord (tree))
         postLoad (tree.getProperty (Params::pathId).toString ());
 }
 

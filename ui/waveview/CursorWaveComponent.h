@@ -15,7 +15,9 @@ class SampleSlot;
 // one of the embedded waves chosen in the selector, or an audio file chosen or dropped on the "Load"
 // zone. A file is recorded in the state (its path, name, size and time), so that the panel loads it
 // again when an editor opens, a state or preset is loaded, or the record is undone or redone.
-
+//
+// The panel hears every change of the parameter state, also on the host's thread while it restores a
+// state; the record it watches is only touched on the message thread.
 class CursorWaveComponent : public juce::Component,
                             private juce::ValueTree::Listener,
                             private juce::AudioProcessorParameter::Listener
@@ -50,6 +52,7 @@ public:
 private:
     void waveTypeChanged ();
     void recordFile (const juce::File& file);
+    void recordPathChanged (const juce::ValueTree& tree);
     void postLoad (const juce::String& path);
     void runLoad (const juce::String& path);
     void bindSampleRecord (bool loadIt);

@@ -453,3 +453,70 @@ TEST_F (WaveSources, PostedLoadsOfAClosedPanelDoNothingAndTheWaveTypeKeepsNoCall
     runMessageLoop (10);
     EXPECT_EQ (slot.getSample (), nullptr);
 }
+
+namespace
+{
+    // Holds a state restore on the host's thread at the moment it writes the path of a sample record,
+    // until the message thread has run what the restore posted before that: an interleaving a host
+    // can produce. The flags are relaxed and the host's thread is told apart by its id, so that the
+    // gate itself orders nothing else between the two threads.
+    struct RestoreGate : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+        {
+            if (property != Params::pathId || std::this_thread::get_id () == messageThread)
+                return;
+            held.store (true, std::memory_order_relaxed);
+            for (int waited = 0; waited < 5000 && !released.load (std::memory_order_relaxed); ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        bool waitUntilHeld () const
+        {
+            for (int waited = 0; waited < 5000 && !held.load (std::memory_order_relaxed); ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            return held.load (std::memory_order_relaxed);
+        }
+
+        const std::thread::id messageThread = std::this_thread::get_id ();
+        std::atomic<bool> held { false }, released { false };
+    };
+
+    using WaveSourceConcurrency = WaveSources; // also run under the thread sanitizer
+}
+
+TEST_F (WaveSourceConcurrency, AHostRestoreNeverTouchesTheWatchedRecordOffTheMessageThread)
+{
+    auto panel = openPanel ();
+
+    // A state whose source II record lacks its path: the restore adds it, on the host's thread, after
+    // it has replaced the tree and posted the panel's rebind to the new record of source I.
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData (), (int)saved.getSize ());
+    ASSERT_NE (xml, nullptr);
+    auto* samples = xml->getChildByName (Params::samplesId);
+    ASSERT_NE (samples, nullptr);
+    ASSERT_NE (samples->getChildByName (Params::sampleIds[0]), nullptr);
+    ASSERT_NE (samples->getChildByName (Params::sampleIds[1]), nullptr);
+    samples->getChildByName (Params::sampleIds[1])->removeAttribute (Params::pathId);
+    juce::MemoryBlock document;
+    juce::AudioProcessor::copyXmlToBinary (*xml, document);
+
+    RestoreGate gate;
+    params.state ().state.addListener (&gate);
+    std::thread host ([&] { processor->setStateInformation (document.getData (), (int)document.getSize ()); });
+    const bool held = gate.waitUntilHeld ();
+    runMessageLoop (50); // the rebind, while the host's thread is still in the restore
+    gate.released.store (true, std::memory_order_relaxed);
+    host.join ();
+    params.state ().state.removeListener (&gate);
+    ASSERT_TRUE (held) << "the restore never wrote a record's path";
+    runMessageLoop (20);
+
+    // The panel watches the restored record: a file recorded there is loaded.
+    params.setExternalSample (0, wav);
+    runMessageLoop (10);
+    ASSERT_NE (slot.getSample (), nullptr);
+    EXPECT_EQ (slot.getSample ()->path, wav.getFullPathName ());
+}
