@@ -99,6 +99,8 @@ const juce::Colour controlTextColour { 0xFFE6E6E6 };
 const juce::Colour secondaryTextColour { 0xE6C9D1D7 };
 const juce::Colour iconPlaceholderColour { 0xFF00E5FF };
 
+juce::Colour sourceAccent (int sourceIndex) { return sourceIndex == 0 ? palettePink : paletteGreen; }
+
 juce::Array<ControlLabel*> allControlLabels;
 juce::Array<ModButton*> allModButtons;
 

@@ -83,6 +83,10 @@ extern const juce::Colour controlTextColour;
 extern const juce::Colour secondaryTextColour;
 extern const juce::Colour iconPlaceholderColour;
 
+// The accent of everything that belongs to a source: palettePink for source I (index 0),
+// paletteGreen for source II; alpha 0 as parsed, like the palette itself.
+juce::Colour sourceAccent (int sourceIndex);
+
 // The colour with its hue turned by degrees (saturation, brightness and alpha kept).
 juce::Colour shiftHue (juce::Colour colour, float degrees);
 

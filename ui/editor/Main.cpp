@@ -46,8 +46,8 @@ Main::Main (Params& state)
 
     const auto selected = params.getSelectedSource();
     sourceSelector.setOptions ({ "I", "II" }, false, selected + 1, "Selects which source parameters to display",
-                               selected == 1 ? paletteGreen : palettePink, [this] (int index) {
-                                   sourceSelector.lnf.accent = index == 1 ? paletteGreen : palettePink;
+                               sourceAccent (selected), [this] (int index) {
+                                   sourceSelector.lnf.accent = sourceAccent (index);
                                    sourceSelector.repaint();
                                    showSource (index);
                                });
@@ -62,7 +62,7 @@ Main::Main (Params& state)
         auto& toggle = sourceEnableToggles[i];
         toggle.setButtonText ({});
         toggle.setTooltip (sourceTips[i]);
-        toggle.lnf.accent = i == 0 ? palettePink : paletteGreen;
+        toggle.lnf.accent = sourceAccent ((int) i);
         toggle.attach (params.state(), sourceIds[i]);
         addAndMakeVisible (toggle);
     }

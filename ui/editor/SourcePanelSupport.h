@@ -19,10 +19,7 @@
 // wave-shaping pages.
 namespace SourcePanel
 {
-    inline juce::Colour accentOf (int sourceIndex)
-    {
-        return sourceIndex == 0 ? palettePink : paletteGreen;
-    }
+    inline juce::Colour accentOf (int sourceIndex) { return sourceAccent (sourceIndex); }
 
     inline juce::String idOf (const char* base, int sourceIndex)
     {

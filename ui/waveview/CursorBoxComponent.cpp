@@ -563,18 +563,14 @@ juce::Image CursorBoxComponent::makeCursorImage (int mode, int source)
         "draw_cursor_svg", "wave_spark_cursor_svg" };
     if (mode < PARTICLE || mode > WAVE)
         return {};
-    return renderSvgCursorImage (embeddedSvg (drawings[mode]), cursorSide (mode), sourceColour (source));
+    return renderSvgCursorImage (embeddedSvg (drawings[mode]), cursorSide (mode),
+        sourceAccent (source).withAlpha ((juce::uint8)255));
 }
 
 int CursorBoxComponent::cursorSide (int mode)
 {
     const auto n = std::max (1, cursorIconSize);
     return mode == DRAW ? (int)std::round (0.8f * (float)n) : n;
-}
-
-juce::Colour CursorBoxComponent::sourceColour (int source)
-{
-    return (source == 0 ? palettePink : paletteGreen).withAlpha ((juce::uint8)255);
 }
 
 void CursorBoxComponent::buildCursors ()

@@ -105,7 +105,6 @@ private:
     void unregisterParameterCallbacks ();
     void buildCursors ();
     static int cursorSide (int mode);
-    static juce::Colour sourceColour (int sourceIndex);
 
     MousePoint mousePoint (const juce::MouseEvent&) const;
     int effectiveMode () const { return shiftHeld ? (int)POTENTIAL : cursorMode; }

@@ -2,6 +2,7 @@
 
 #include "core/OptionLists.h"
 #include "core/Params.h"
+#include "ui/controls/Theme.h"
 #include "ui/waveview/CursorModeControls.h"
 #include "ui/waveview/ShiftListenerRegistry.h"
 
@@ -17,7 +18,7 @@ CursorComponent::CursorComponent (Params& owner, int source, SampleSlot& slot)
     modeRadio.setOptions (OptionLists::cursorModeNames, 1,
         "(Cursor Mode) Selects the cursor mode to interact with the 2D interface with your mouse with",
         [this] (int option) { setMode (option, false); });
-    modeRadio.lnf.onColour = CursorModeControls::sourceAccent (source).withAlpha ((juce::uint8)255);
+    modeRadio.lnf.onColour = sourceAccent (source).withAlpha ((juce::uint8)255);
     modeRadio.applyLook ();
 
     addAndMakeVisible (particlesPanel);

@@ -40,20 +40,11 @@ void CursorDrawComponent::resized ()
     using namespace CursorModePanelLayout;
     const auto w = getWidth ();
     const auto rows = rowsFor (w, getHeight ());
-
-    LeftRow row (w);
-    const auto place = [&] (juce::Component& item, int wanted)
-    {
-        const auto x = row.take (wanted);
-        item.setBounds (x.getStart (), rows.upperY, x.getLength (), rows.upperHeight);
-    };
-    place (extDrawToggle, extDrawToggle.getPreferredWidth ());
-    row.gap (juce::roundToInt (0.04f * (float)w));
-    place (xCaption, xCaption.getPreferredWidth ());
-    place (xBox, lcdBoxWidth);
-    row.gap (juce::roundToInt (0.02f * (float)w));
-    place (yCaption, yCaption.getPreferredWidth ());
-    place (yBox, lcdBoxWidth);
+    placeFromLeft (w, rows.upperY, rows.upperHeight,
+        { { &extDrawToggle, extDrawToggle.getPreferredWidth () }, gap (juce::roundToInt (0.04f * (float)w)),
+            { &xCaption, xCaption.getPreferredWidth () }, { &xBox, lcdBoxWidth },
+            gap (juce::roundToInt (0.02f * (float)w)), { &yCaption, yCaption.getPreferredWidth () },
+            { &yBox, lcdBoxWidth } });
 
     const auto eraseWidth = eraseToggle.getPreferredWidth ();
     eraseToggle.setBounds ((w - eraseWidth) / 2, rows.lowerY, eraseWidth, rows.lowerHeight);

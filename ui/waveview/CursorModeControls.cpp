@@ -6,8 +6,6 @@ namespace CursorModeControls
 {
     juce::String sourceSuffix (int sourceIndex) { return sourceIndex == 0 ? "I" : "II"; }
 
-    juce::Colour sourceAccent (int sourceIndex) { return sourceIndex == 0 ? palettePink : paletteGreen; }
-
     void setUpCaption (ControlLabel& caption, const juce::String& text)
     {
         caption.setup (text, &lcdFont, juce::Colour (0xFFFFFFFF), juce::Justification::centredLeft);
@@ -33,6 +31,19 @@ namespace CursorModeControls
     {
         toggle.attach (state, parameterID);
         toggle.setup (text, tooltip, accent);
+    }
+
+    void placeLeadAndTwoPairs (int panelWidth, const CursorModePanelLayout::Rows& rows, float gapFraction,
+                               juce::Component& lead, ControlLabel& firstCaption, juce::Component& firstBox,
+                               ControlLabel& secondCaption, juce::Component& secondBox)
+    {
+        using namespace CursorModePanelLayout;
+        const auto narrowBox = lcdBoxWidth - juce::roundToInt (5.0f * uiScale);
+        const auto pairGap = juce::roundToInt (gapFraction * (float)panelWidth);
+        placeFromLeft (panelWidth, rows.upperY + (rows.upperHeight - lcdRowHeight) / 2, lcdRowHeight,
+                       { { &lead, lcdBoxWidth }, gap (pairGap), { &firstCaption, firstCaption.getPreferredWidth () },
+                         { &firstBox, narrowBox }, gap (pairGap), { &secondCaption, secondCaption.getPreferredWidth () },
+                         { &secondBox, narrowBox } });
     }
 
     void placeCentredPair (ControlLabel& caption, juce::Component& box, int panelWidth, juce::Rectangle<int> row,

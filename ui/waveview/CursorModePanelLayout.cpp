@@ -1,6 +1,7 @@
 #include "ui/waveview/CursorModePanelLayout.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace CursorModePanelLayout
 {
@@ -22,25 +23,41 @@ namespace CursorModePanelLayout
         return rows;
     }
 
-    LeftRow::LeftRow (int panelWidth)
+    std::vector<juce::Range<int>> fromLeft (int panelWidth, const std::vector<int>& wanted)
     {
         const auto margin = std::min (panelWidth, juce::roundToInt (0.19f * (float)panelWidth));
-        x = margin;
-        available = panelWidth - margin;
-        available -= std::min (available, juce::roundToInt (0.19f * (float)panelWidth));
+        const auto band = panelWidth - margin;
+        const auto needed = std::accumulate (wanted.begin (), wanted.end (), 0,
+            [] (int sum, int item) { return sum + std::max (item, 0); });
+        const auto rightMargin = std::min ({ band, margin, std::max (band - needed, 0) });
+
+        auto x = margin;
+        auto available = band - rightMargin;
+        std::vector<juce::Range<int>> ranges;
+        ranges.reserve (wanted.size ());
+        for (const auto item : wanted)
+        {
+            const auto width = std::clamp (item, 0, available);
+            ranges.emplace_back (x, x + width);
+            x += width;
+            available -= width;
+        }
+        return ranges;
     }
 
-    juce::Range<int> LeftRow::take (int wanted)
+    void placeFromLeft (int panelWidth, int y, int height, std::initializer_list<RowItem> items)
     {
-        const auto width = std::clamp (wanted, 0, available);
-        const juce::Range<int> range (x, x + width);
-        x += width;
-        available -= width;
-        return range;
-    }
+        std::vector<int> wanted;
+        for (const auto& item : items)
+            wanted.push_back (item.wanted);
 
-    juce::Rectangle<int> rowCentred (juce::Range<int> xRange, int rowY, int rowHeight, int itemHeight)
-    {
-        return { xRange.getStart (), rowY + (rowHeight - itemHeight) / 2, xRange.getLength (), itemHeight };
+        const auto ranges = fromLeft (panelWidth, wanted);
+        auto range = ranges.begin ();
+        for (const auto& item : items)
+        {
+            if (item.component != nullptr)
+                item.component->setBounds (range->getStart (), y, range->getLength (), height);
+            ++range;
+        }
     }
 }

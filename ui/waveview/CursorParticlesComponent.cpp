@@ -36,23 +36,8 @@ CursorParticlesComponent::~CursorParticlesComponent () = default;
 
 void CursorParticlesComponent::resized ()
 {
-    using namespace CursorModePanelLayout;
     const auto w = getWidth ();
-    const auto rows = rowsFor (w, getHeight ());
-    const auto s = uiScale;
-    const auto narrowBox = lcdBoxWidth - juce::roundToInt (5.0f * s);
-    const auto gap = juce::roundToInt (0.02f * (float)w);
-
-    LeftRow row (w);
-    const auto place = [&] (juce::Component& item, int wanted)
-    { item.setBounds (rowCentred (row.take (wanted), rows.upperY, rows.upperHeight, lcdRowHeight)); };
-    place (shapeSelector, lcdBoxWidth);
-    row.gap (gap);
-    place (velocityCaption, velocityCaption.getPreferredWidth ());
-    place (velocityBox, narrowBox);
-    row.gap (gap);
-    place (widthCaption, widthCaption.getPreferredWidth ());
-    place (widthBox, narrowBox);
-
+    const auto rows = CursorModePanelLayout::rowsFor (w, getHeight ());
+    placeLeadAndTwoPairs (w, rows, 0.02f, shapeSelector, velocityCaption, velocityBox, widthCaption, widthBox);
     placeCentredPair (phaseCaption, phaseBox, w, { 0, rows.lowerY, w, rows.lowerHeight }, false);
 }

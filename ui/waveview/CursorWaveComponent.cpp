@@ -9,12 +9,12 @@
 
 using namespace CursorModeControls;
 
-CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot& slot)
+CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot& slot, UserMessages& messages)
     : params (owner)
     , sourceIndex ((juce::uint8)source)
     , dropZone (
-          &slot, [this] (const juce::File& file) { params.setExternalSample (sourceIndex, file); },
-          sourceAccent (source).withAlpha ((juce::uint8)255), &nameLabel)
+          &slot, [this] (const juce::File& file) { recordFile (file); }, sourceAccent (source).withAlpha ((juce::uint8)255),
+          &nameLabel, messages)
 {
     auto& state = params.state ();
     const auto suffix = sourceSuffix (source);
@@ -97,6 +97,13 @@ void CursorWaveComponent::waveTypeChanged ()
     loadSelectedWave ();
 }
 
+void CursorWaveComponent::recordFile (const juce::File& file)
+{
+    // The slot holds the file already: the change of the record made here needs no second decode.
+    const juce::ScopedValueSetter<bool> recording (recordingOwnLoad, true);
+    params.setExternalSample (sourceIndex, file);
+}
+
 void CursorWaveComponent::loadSelectedWave ()
 {
     const auto id = waveSelector.combo.getSelectedId ();
@@ -170,7 +177,29 @@ bool CursorWaveComponent::isSampleRecord (const juce::ValueTree& tree) const
 // The panel listens to the root alone, which hears the changes of every tree below it too.
 void CursorWaveComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == Params::pathId && isSampleRecord (tree))
+    if (property != Params::pathId)
+        return;
+
+    // A host restores its state on a thread of its own, while a rebind may be setting the watched
+    // record on the message thread: the record that changed is compared there.
+    if (!juce::MessageManager::existsAndIsCurrentThread ())
+    {
+        juce::MessageManager::callAsync (
+            [panel = juce::Component::SafePointer<CursorWaveComponent> (this), changed = tree]
+            {
+                if (panel != nullptr)
+                    panel->recordPathChanged (changed);
+            });
+        return;
+    }
+
+    if (!recordingOwnLoad)
+        recordPathChanged (tree);
+}
+
+void CursorWaveComponent::recordPathChanged (const juce::ValueTree& tree)
+{
+    if (isSampleRecord (tree))
         postLoad (tree.getProperty (Params::pathId).toString ());
 }
 
@@ -205,22 +234,9 @@ void CursorWaveComponent::valueTreeRedirected (juce::ValueTree& tree)
 //==============================================================================
 void CursorWaveComponent::resized ()
 {
-    using namespace CursorModePanelLayout;
     const auto w = getWidth ();
-    const auto rows = rowsFor (w, getHeight ());
-    const auto narrowBox = lcdBoxWidth - juce::roundToInt (5.0f * uiScale);
-    const auto gap = juce::roundToInt (0.015f * (float)w);
-
-    LeftRow row (w);
-    const auto place = [&] (juce::Component& item, int wanted)
-    { item.setBounds (rowCentred (row.take (wanted), rows.upperY, rows.upperHeight, lcdRowHeight)); };
-    place (dropZone, lcdBoxWidth);
-    row.gap (gap);
-    place (widthCaption, widthCaption.getPreferredWidth ());
-    place (widthBox, narrowBox);
-    row.gap (gap);
-    place (phaseCaption, phaseCaption.getPreferredWidth ());
-    place (phaseBox, narrowBox);
+    const auto rows = CursorModePanelLayout::rowsFor (w, getHeight ());
+    placeLeadAndTwoPairs (w, rows, 0.015f, dropZone, widthCaption, widthBox, phaseCaption, phaseBox);
 
     const auto selectorWidth = juce::roundToInt (80.0f * uiScale);
     const juce::Rectangle<int> selectorBounds ((w - selectorWidth) / 2,

@@ -3,6 +3,7 @@
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/LCDBox.h"
 #include "ui/controls/LCDSelector.h"
+#include "core/UserMessages.h"
 #include "ui/waveview/SampleDropComponent.h"
 
 #include <atomic>
@@ -14,12 +15,16 @@ class SampleSlot;
 // one of the embedded waves chosen in the selector, or an audio file chosen or dropped on the "Load"
 // zone. A file is recorded in the state (its path, name, size and time), so that the panel loads it
 // again when an editor opens, a state or preset is loaded, or the record is undone or redone.
+//
+// The panel hears every change of the parameter state, also on the host's thread while it restores a
+// state; the record it watches is only touched on the message thread.
 class CursorWaveComponent : public juce::Component,
                             private juce::ValueTree::Listener,
                             private juce::AudioProcessorParameter::Listener
 {
 public:
-    CursorWaveComponent (Params& params, int sourceIndex, SampleSlot& slot);
+    CursorWaveComponent (Params& params, int sourceIndex, SampleSlot& slot,
+        UserMessages& messages = UserMessages::messageBoxes ());
     ~CursorWaveComponent () override;
 
     void resized () override;
@@ -46,6 +51,8 @@ public:
 
 private:
     void waveTypeChanged ();
+    void recordFile (const juce::File& file);
+    void recordPathChanged (const juce::ValueTree& tree);
     void postLoad (const juce::String& path);
     void runLoad (const juce::String& path);
     void bindSampleRecord (bool loadIt);
@@ -61,6 +68,7 @@ private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void parameterValueChanged (int, float) override {}
 
+    bool recordingOwnLoad = false;
     juce::RangedAudioParameter* waveType = nullptr;
     std::atomic<bool> userChoicePending { false };
     std::atomic<float> gestureStartValue { 0.0f };

@@ -7,6 +7,7 @@
 #endif
 
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -24,27 +25,40 @@ namespace
         return reader.lengthInSamples * bytesPerFrame > sourceBytes;
     }
 
-    bool withinLimits (const juce::AudioFormatReader& reader, juce::int64 sourceBytes)
+    SampleLoad::Outcome checkReader (const juce::AudioFormatReader& reader, juce::int64 sourceBytes)
     {
         const auto channels = (juce::int64)reader.numChannels;
         const auto frames = reader.lengthInSamples;
-        return channels >= 1 && channels <= SampleSlot::maxChannels
-            && frames >= 1 && frames <= SampleSlot::maxFrames
-            && channels * frames * (juce::int64)sizeof (float) <= SampleSlot::maxDecodedBytes
-            && !announcesMoreThanItHolds (reader, sourceBytes);
+        if (channels < 1 || frames < 0 || announcesMoreThanItHolds (reader, sourceBytes))
+            return SampleLoad::truncated;
+        if (channels > SampleSlot::maxChannels)
+            return SampleLoad::tooManyChannels;
+        if (frames == 0)
+            return SampleLoad::empty;
+        if (frames > SampleSlot::maxFrames)
+            return SampleLoad::tooLong;
+        if (channels * frames * (juce::int64)sizeof (float) > SampleSlot::maxDecodedBytes)
+            return SampleLoad::decodedTooLarge;
+        return SampleLoad::loaded;
     }
 
-    bool isPlainFileWithinLimit (const juce::File& file)
+    SampleLoad::Outcome checkFile (const juce::File& file)
     {
         const auto path = file.getFullPathName ();
         if (path.isEmpty ())
-            return false;
+            return SampleLoad::notAFile;
         std::error_code error;
         const std::filesystem::path fsPath (path.toStdString ());
         if (!std::filesystem::is_regular_file (fsPath, error) || error)
-            return false;
+            return SampleLoad::notAFile;
         const auto size = std::filesystem::file_size (fsPath, error);
-        return !error && size > 0 && size <= (std::uintmax_t)SampleSlot::maxFileBytes;
+        if (error)
+            return SampleLoad::unreadable;
+        if (size == 0)
+            return SampleLoad::empty;
+        if (size > (std::uintmax_t)SampleSlot::maxFileBytes)
+            return SampleLoad::fileTooLarge;
+        return SampleLoad::loaded;
     }
 
     // The text between the last separator and the last dot; the whole last part when there is no
@@ -64,16 +78,30 @@ SampleSlot::SampleSlot ()
     formatManager.registerBasicFormats ();
 }
 
-bool SampleSlot::loadSampleFile (const juce::File& file)
+juce::StringArray SampleSlot::formatNames () const
 {
-    if (!isPlainFileWithinLimit (file))
-        return false;
+    juce::StringArray names;
+    for (int i = 0; i < formatManager.getNumKnownFormats (); ++i)
+        names.add (formatManager.getKnownFormat (i)->getFormatName ().upToLastOccurrenceOf (" file", false, false)
+                       .replaceCharacter ('-', ' '));
+    return names;
+}
+
+SampleLoad SampleSlot::loadSampleFile (const juce::File& file)
+{
+    SampleLoad result;
+    result.outcome = checkFile (file);
+    if (!result)
+        return result;
     if (formatManager.getNumKnownFormats () == 0)
         formatManager.registerBasicFormats ();
 
     const std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
     if (reader == nullptr)
-        return false;
+    {
+        result.outcome = juce::FileInputStream (file).openedOk () ? SampleLoad::notAudio : SampleLoad::unreadable;
+        return result;
+    }
 
     auto loaded = LoadedSample::create ();
     loaded->sampleRate = reader->sampleRate;
@@ -103,14 +131,19 @@ bool SampleSlot::loadSampleFromMemory (const void* data, size_t numBytes, const 
     loaded->sampleRate = reader->sampleRate;
     loaded->name = name;
     loaded->embedded = true;
-    return decodeAndPublish (*reader, (juce::int64)numBytes, std::move (loaded));
+    return (bool)decodeAndPublish (*reader, (juce::int64)numBytes, std::move (loaded));
 }
 
-bool SampleSlot::decodeAndPublish (juce::AudioFormatReader& reader, juce::int64 sourceBytes,
+SampleLoad SampleSlot::decodeAndPublish (juce::AudioFormatReader& reader, juce::int64 sourceBytes,
     std::shared_ptr<LoadedSample> loaded)
 {
-    if (!withinLimits (reader, sourceBytes))
-        return false;
+    SampleLoad result;
+    result.sampleRate = reader.sampleRate;
+    result.channels = (int)juce::jmin (reader.numChannels, (unsigned int)std::numeric_limits<int>::max ());
+    result.frames = reader.lengthInSamples;
+    result.outcome = checkReader (reader, sourceBytes);
+    if (!result)
+        return result;
 
     const auto channels = (int)reader.numChannels;
     const auto frames = (int)reader.lengthInSamples;
@@ -120,14 +153,18 @@ bool SampleSlot::decodeAndPublish (juce::AudioFormatReader& reader, juce::int64 
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        result.outcome = SampleLoad::outOfMemory;
+        return result;
     }
 
     if (!reader.read (&loaded->buffer, 0, frames, 0, true, true))
-        return false;
+    {
+        result.outcome = SampleLoad::undecodable;
+        return result;
+    }
 
     sample.store (std::move (loaded), std::memory_order_release);
-    return true;
+    return result;
 }
 
 bool getEmbeddedWave (const juce::String& name, const void*& data, size_t& numBytes)

@@ -19,6 +19,35 @@ struct LoadedSample
     static std::shared_ptr<LoadedSample> create () { return std::make_shared<LoadedSample> (); }
 };
 
+// What a load of a file did: published the sample, or why it published nothing. Converts to true
+// only for a published sample. The file's sample rate, channels and frames are those its reader
+// announced, when a reader opened it.
+struct SampleLoad
+{
+    enum Outcome
+    {
+        loaded,
+        notAFile,        // no path, a folder, nothing there
+        unreadable,      // there, but it cannot be opened
+        empty,           // no bytes, or no frames
+        notAudio,        // no format this program reads takes it
+        truncated,       // its header announces more audio than its bytes hold
+        undecodable,     // the decoder failed on its audio
+        tooLong,         // more frames than SampleSlot::maxFrames
+        tooManyChannels, // more channels than SampleSlot::maxChannels
+        fileTooLarge,    // more bytes than SampleSlot::maxFileBytes
+        decodedTooLarge, // would decode to more than SampleSlot::maxDecodedBytes
+        outOfMemory
+    };
+
+    Outcome outcome = notAFile;
+    double sampleRate = 0.0;
+    int channels = 0;
+    juce::int64 frames = 0;
+
+    explicit operator bool () const { return outcome == loaded; }
+};
+
 // The sample a source's wave tool places: holds the last sample that loaded, and keeps it when a
 // later load fails. Loads run on the message thread; readers take the current sample with `getSample`.
 //
@@ -38,8 +67,8 @@ public:
     SampleSlot (const SampleSlot&) = delete;
     SampleSlot& operator= (const SampleSlot&) = delete;
 
-    // Decodes the whole file and publishes it; false (and the slot unchanged) when nothing was published.
-    bool loadSampleFile (const juce::File& file);
+    // Decodes the whole file and publishes it; on failure the slot is unchanged and the result says why.
+    SampleLoad loadSampleFile (const juce::File& file);
 
     // The same for an audio file held in memory (not copied; it must stay valid during the call),
     // published as an embedded sample with the given name.
@@ -48,10 +77,14 @@ public:
     // The current sample, or null before the first successful load.
     std::shared_ptr<const LoadedSample> getSample () const { return sample.load (std::memory_order_acquire); }
 
+    // The names of the formats the slot reads ("WAV", "Ogg Vorbis", ...), in the order they are tried.
+    juce::StringArray formatNames () const;
+
     juce::AudioFormatManager formatManager;
 
 private:
-    bool decodeAndPublish (juce::AudioFormatReader& reader, juce::int64 sourceBytes, std::shared_ptr<LoadedSample> loaded);
+    SampleLoad decodeAndPublish (juce::AudioFormatReader& reader, juce::int64 sourceBytes,
+        std::shared_ptr<LoadedSample> loaded);
 
     std::atomic<std::shared_ptr<const LoadedSample>> sample;
 };

@@ -4,11 +4,12 @@
 #include "ui/waveview/LoadedSample.h"
 
 SampleDropComponent::SampleDropComponent (SampleSlot* sampleSlot, std::function<void (const juce::File&)> loaded,
-    juce::Colour accentColour, juce::Label* label)
+    juce::Colour accentColour, juce::Label* label, UserMessages& messages)
     : slot (sampleSlot)
     , onLoaded (std::move (loaded))
     , accent (accentColour)
     , nameLabel (label)
+    , userMessages (messages)
 {
 }
 
@@ -23,20 +24,71 @@ bool SampleDropComponent::hasAcceptedExtension (const juce::String& path)
     return juce::File (path).hasFileExtension (acceptedExtensions);
 }
 
-bool SampleDropComponent::loadAndReport (const juce::File& file)
+SampleLoad SampleDropComponent::loadAndReport (const juce::File& file)
 {
-    if (slot == nullptr || !slot->loadSampleFile (file))
-        return false;
+    if (slot == nullptr)
+        return {};
+    const auto load = slot->loadSampleFile (file);
+    if (!load)
+        return load;
     if (onLoaded != nullptr)
         onLoaded (file);
     refresh ();
-    return true;
+    return load;
 }
 
 void SampleDropComponent::loadFile (const juce::File& file)
 {
     if (file.getFullPathName ().isNotEmpty () && !file.isDirectory ())
         loadAndReport (file);
+}
+
+void SampleDropComponent::loadChosenFile (const juce::File& file)
+{
+    if (file.getFullPathName ().isEmpty () || file.isDirectory () || slot == nullptr)
+        return;
+    if (const auto load = loadAndReport (file); !load)
+        userMessages.showWarning (refusalTitle, file.getFullPathName () + "\n\n" + refusalReason (load));
+}
+
+juce::String SampleDropComponent::refusalReason (const SampleLoad& load) const
+{
+    const auto megabytes = [] (juce::int64 bytes) { return juce::String (bytes >> 20) + " MB"; };
+    switch (load.outcome)
+    {
+        case SampleLoad::loaded: break;
+        case SampleLoad::notAFile: return "There is no file at this place.";
+        case SampleLoad::unreadable: return "The file cannot be opened for reading.";
+        case SampleLoad::empty: return "The file is empty: it holds no audio.";
+        case SampleLoad::notAudio:
+        {
+            const auto formats = slot->formatNames ();
+            const auto allButLast = formats.joinIntoString (", ", 0, formats.size () - 1);
+            return "It is not an audio file this program reads. It reads "
+                 + (allButLast.isEmpty () ? formats.joinIntoString ({}) : allButLast + " and " + formats.strings.getLast ())
+                 + " files.";
+        }
+        case SampleLoad::truncated: return "The file is damaged: its header announces more audio than the file holds.";
+        case SampleLoad::undecodable: return "The file is damaged: its audio could not be decoded.";
+        case SampleLoad::tooLong:
+        {
+            if (!(load.sampleRate > 0.0))
+                return "It is longer than the " + juce::String (SampleSlot::maxFrames) + " frames this program takes.";
+            const auto minutes = (double)SampleSlot::maxFrames / load.sampleRate / 60.0;
+            return "It is longer than this program takes: at its sample rate of " + juce::String (load.sampleRate, 0)
+                 + " Hz a sample may last " + juce::String (minutes, 1) + " minutes at the most.";
+        }
+        case SampleLoad::tooManyChannels:
+            return "It has " + juce::String (load.channels) + " channels; this program takes "
+                 + juce::String (SampleSlot::maxChannels) + " at the most.";
+        case SampleLoad::fileTooLarge:
+            return "The file is larger than the " + megabytes (SampleSlot::maxFileBytes) + " this program reads.";
+        case SampleLoad::decodedTooLarge:
+            return "Decoded, its " + juce::String (load.channels) + " channels would take more than the "
+                 + megabytes (SampleSlot::maxDecodedBytes) + " this program keeps for a sample.";
+        case SampleLoad::outOfMemory: return "There is not enough memory to decode it.";
+    }
+    return {};
 }
 
 void SampleDropComponent::refresh ()
@@ -99,7 +151,7 @@ void SampleDropComponent::chooserClosed (const juce::File& chosen)
     if (chosen.getFullPathName ().isEmpty () || chosen.isDirectory ())
         return;
     lastFolder = chosen.getParentDirectory ();
-    loadAndReport (chosen);
+    loadChosenFile (chosen);
 }
 
 bool SampleDropComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -115,7 +167,7 @@ void SampleDropComponent::filesDropped (const juce::StringArray& files, int, int
     for (const auto& path : files)
         if (hasAcceptedExtension (path))
         {
-            loadFile (juce::File (path));
+            loadChosenFile (juce::File (path));
             return;
         }
 }

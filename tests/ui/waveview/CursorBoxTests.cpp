@@ -2,7 +2,6 @@
 #include "support/AllocationCounter.h"
 #include "ui/controls/Theme.h"
 #include "ui/waveview/CursorBoxComponent.h"
-#include "simulation/WavePacketBuilder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -219,25 +218,33 @@ TEST_F (CursorBox, AParticleClickAddsAFlatPacketAndCommitsOnce)
 {
     set ("velocityParticle_", 0.0f);
     set ("widthParticle_", 0.5f); // 0.3 * 0.5² of the wave: 38 points
-    set ("particleMode_", 0.0f);
-    set ("combinedMode_", 1.0f); // "r - i": amplitude 2y - 1
+    set ("iPhaseParticle_", 60.0f);
+    set ("particleMode_", 0.0f);   // "Sine"
+    set ("combinedMode_", 1.0f);   // "r - i": amplitude 2y - 1
     const auto startRevision = revision ();
     const auto before = *source.initialWave.load ();
 
     click (0.25f, 0.9f);
     runMessageLoop (5);
 
-    std::array<float, 512> real {}, imag {};
-    fillWavePacket (real.data (), imag.data (), 0.25f, 2.0f * 0.9f - 1.0f, 0, 0.0f, 38.0f, 0.0f);
-    float peak = 0.0f;
+    // The packet by hand: centre 0.25 × 512 = 128, amplitude 2 × 0.9 − 1 = 0.8, width 38 points; with
+    // no velocity the real carrier is cos 0 = 1 and the imaginary one sin φ, φ = 60 × 0.017453: the
+    // same phase at every point.
+    const double phi = 60.0 * 0.017453;
     const auto after = source.initialWave.load ();
     for (size_t i = 0; i < 512; ++i)
     {
-        EXPECT_NEAR (after->frame (0)[i], before.frame (0)[i] + real[i], 1e-5f) << i;
-        EXPECT_NEAR (after->frame (1)[i], before.frame (1)[i] + imag[i], 1e-5f) << i;
-        peak = std::max ({ peak, std::abs (real[i]), std::abs (imag[i]) });
+        const double l = (double)i - 128.0;
+        const double envelope = 0.8 * std::exp (-l * l / (2.0 * 38.0 * 38.0));
+        const double real = after->frame (0)[i] - before.frame (0)[i];
+        const double imag = after->frame (1)[i] - before.frame (1)[i];
+        EXPECT_NEAR (real, envelope, 1e-5) << i;
+        EXPECT_NEAR (imag, envelope * std::sin (phi), 1e-5) << i;
+        if (envelope > 0.05)
+        {
+            EXPECT_NEAR (std::atan2 (imag, real), std::atan2 (std::sin (phi), 1.0), 1e-4) << "a flat phase, at " << i;
+        }
     }
-    EXPECT_GT (peak, 0.5f);
     EXPECT_EQ (revision (), (startRevision + 1) % 256);
     EXPECT_EQ (params.undoManager.getUndoDescriptions ()[0], "Edit Initial Wave I");
 }

@@ -1,6 +1,7 @@
 #include "CursorPanelFixture.h"
 
 #include "ui/controls/Theme.h"
+#include "ui/editor/QuiravelmontAudioProcessorEditor.h"
 #include "ui/waveview/CursorComponent.h"
 #include "ui/waveview/CursorModePanelLayout.h"
 
@@ -340,9 +341,13 @@ TEST_F (CursorPanel, LayoutKeepsTheMiddleBandFreeAndNeverGoesNegative)
                 EXPECT_GE (child->getHeight (), 0);
             }
         }
-        // Items placed from the left stay inside the band between the margins.
-        auto& velocity = panel->particlesPanel.velocityBox;
-        EXPECT_LE (velocity.getRight (), size.x - juce::roundToInt (0.19f * (float)size.x));
+        // Items placed from the left stay right of the left margin and inside the panel.
+        for (auto* item : std::initializer_list<juce::Component*> { &panel->particlesPanel.shapeSelector,
+                 &panel->particlesPanel.widthBox, &panel->drawPanel.yBox, &panel->wavePanel.phaseBox })
+        {
+            EXPECT_GE (item->getX (), juce::roundToInt (0.19f * (float)size.x));
+            EXPECT_LE (item->getRight (), size.x);
+        }
     }
 
     // A tiny panel keeps the row-centred height and the centred pair's widths.
@@ -369,4 +374,93 @@ TEST_F (CursorPanel, ParticleShapeShowsItsIconInTheSourceAccent)
                 ++iconPixels;
         }
     EXPECT_GT (iconPixels, 3);
+}
+
+TEST (CursorPanelLayout, EveryRowFitsAtTheSmallestFitOfTheEditor)
+{
+    // An 823 x 612 editor (the fit of a 1280 x 680 screen): scale 0.7948, LCD boxes 32 wide, LCD rows
+    // 14 high, and source I's cursor panel 236 wide, its mode panels 236 x 49 with rows at y 1 and 23,
+    // each 22 high. Margins r(0.19 × 236) = 45; the particle and wave boxes are 32 − r(5 × 0.7948) = 28.
+    auto processor = makeProcessor ();
+    QuiravelmontAudioProcessorEditor editor (*processor);
+    editor.setSize (823, 612);
+    auto& panel = editor.getMain ().sourcePanels[0].cursorPanel;
+    ASSERT_EQ (panel.getWidth (), 236);
+    ASSERT_EQ (panel.drawPanel.getBounds (), juce::Rectangle<int> (0, 182, 236, 49));
+
+    auto& particles = panel.particlesPanel;
+    auto& potentials = panel.potentialsPanel;
+    auto& draw = panel.drawPanel;
+    auto& wave = panel.wavePanel;
+    struct Item
+    {
+        const char* name;
+        juce::Component& component;
+        juce::Rectangle<int> expected;
+    };
+    const Item table[] = {
+        // gaps r(0.02 × 236) = 5; the last box ends at 192, one pixel into the right margin
+        { "particle shape", particles.shapeSelector, { 45, 5, 32, 14 } },
+        { "Vel:", particles.velocityCaption, { 82, 5, 20, 14 } },
+        { "velocity", particles.velocityBox, { 102, 5, 28, 14 } },
+        { "Width:", particles.widthCaption, { 135, 5, 29, 14 } },
+        { "particle width", particles.widthBox, { 164, 5, 28, 14 } },
+        { "Imag: (particle)", particles.phaseCaption, { 90, 23, 24, 22 } },
+        { "particle phase", particles.phaseBox, { 114, 23, 32, 22 } },
+        // the selector r(160 × 0.7948) = 127 wide, centred; the strength pair centred in the lower row
+        { "potential type", potentials.typeSelector, { 54, 5, 127, 14 } },
+        { "Strength:", potentials.strengthCaptions[0], { 80, 27, 44, 14 } },
+        { "strength", potentials.strengthBoxes[0], { 124, 27, 32, 14 } },
+        // gaps r(0.04 × 236) = 9 and r(0.02 × 236) = 5: the Y box ends at 196, in the right margin
+        { "Ext Draw", draw.extDrawToggle, { 45, 1, 53, 22 } },
+        { "X:", draw.xCaption, { 107, 1, 10, 22 } },
+        { "X", draw.xBox, { 117, 1, 32, 22 } },
+        { "Y:", draw.yCaption, { 154, 1, 10, 22 } },
+        { "Y", draw.yBox, { 164, 1, 32, 22 } },
+        { "Erase", draw.eraseToggle, { 98, 23, 39, 22 } },
+        // gaps r(0.015 × 236) = 4; the selector and the name over it r(80 × 0.7948) = 64 wide, centred
+        { "Load", wave.dropZone, { 45, 5, 32, 14 } },
+        { "Width: (wave)", wave.widthCaption, { 81, 5, 29, 14 } },
+        { "wave width", wave.widthBox, { 110, 5, 28, 14 } },
+        { "Imag: (wave)", wave.phaseCaption, { 142, 5, 24, 14 } },
+        { "wave phase", wave.phaseBox, { 166, 5, 28, 14 } },
+        { "wave type", wave.waveSelector, { 86, 27, 64, 14 } },
+        { "sample name", wave.nameLabel, { 86, 27, 64, 14 } },
+    };
+    for (const auto& item : table)
+        EXPECT_EQ (item.component.getBounds ().toString (), item.expected.toString ()) << item.name;
+
+    // Every fit between that one and the full size keeps each box at its width, inside the panel. An
+    // editor fits itself once, when it opens: each fit is a new editor.
+    for (int height = 612; height <= 770; height += 6)
+    {
+        const auto width = juce::roundToInt ((float)height * 1035.0f / 770.0f);
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        QuiravelmontAudioProcessorEditor fitted (*processor);
+        fitted.setSize (width, height);
+        auto& cursorPanel = fitted.getMain ().sourcePanels[0].cursorPanel;
+        const auto narrowBox = lcdBoxWidth - juce::roundToInt (5.0f * uiScale);
+        const std::pair<juce::Component*, int> boxes[] = { { &cursorPanel.particlesPanel.velocityBox, narrowBox },
+            { &cursorPanel.particlesPanel.widthBox, narrowBox }, { &cursorPanel.drawPanel.xBox, lcdBoxWidth },
+            { &cursorPanel.drawPanel.yBox, lcdBoxWidth }, { &cursorPanel.wavePanel.widthBox, narrowBox },
+            { &cursorPanel.wavePanel.phaseBox, narrowBox } };
+        for (const auto& [box, wanted] : boxes)
+        {
+            EXPECT_EQ (box->getWidth (), wanted);
+            EXPECT_LE (box->getRight (), cursorPanel.getWidth ());
+        }
+    }
+    setUiScale (1.0f);
+}
+
+TEST (CursorPanelLayout, TheRightMarginGivesWayOnlyToItemsThatWouldNotFitBesideIt)
+{
+    using CursorModePanelLayout::fromLeft;
+    using Ranges = std::vector<juce::Range<int>>;
+    // A 100-wide panel: margins of 19 on each side leave 62 between them, 81 without the right one.
+    EXPECT_EQ (fromLeft (100, { 30, 5, 27 }), (Ranges { { 19, 49 }, { 49, 54 }, { 54, 81 } })) << "fits beside it";
+    EXPECT_EQ (fromLeft (100, { 30, 5, 40 }), (Ranges { { 19, 49 }, { 49, 54 }, { 54, 94 } })) << "takes what it needs";
+    EXPECT_EQ (fromLeft (100, { 30, 5, 60 }), (Ranges { { 19, 49 }, { 49, 54 }, { 54, 100 } })) << "the last shrinks";
+    EXPECT_EQ (fromLeft (100, { 90, 20 }), (Ranges { { 19, 100 }, { 100, 100 } })) << "never below zero";
+    EXPECT_EQ (fromLeft (0, { 10 }), (Ranges { { 0, 0 } }));
 }

@@ -49,6 +49,19 @@ namespace
         ~EditorWindow () { window.clearContentComponent (); }
 
         juce::ComponentPeer* peer () const { return window.getPeer (); }
+
+        // Waits until the editor is showing, with the wave view lying over source I's cursor box.
+        ::testing::AssertionResult settle (Params& params) const
+        {
+            if (peer () == nullptr)
+                return ::testing::AssertionFailure () << "no window: run under xvfb-run";
+            if (!waitFor ([&] { return params.isEditorShowing (); }))
+                return ::testing::AssertionFailure () << "the editor never showed";
+            if (!waitFor ([&] { return body ().waveView.getScreenBounds () == box ().getScreenBounds (); }))
+                return ::testing::AssertionFailure () << "the wave view never covered source I's cursor box";
+            runMessageLoop (100);
+            return ::testing::AssertionSuccess ();
+        }
         Main& body () const { return dynamic_cast<QuiravelmontAudioProcessorEditor&> (*editor).getMain (); }
         SourceComponent& sourceI () const { return body ().sourcePanels[0]; }
         CursorBoxComponent& box () const { return sourceI ().cursorBox; }
@@ -175,12 +188,8 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
     // modifier state, which knows nothing of the Shift key this test holds.
     juce::Desktop::setMousePosition ({ 1590, 1190 });
     EditorWindow window (*processor);
-    ASSERT_NE (window.peer (), nullptr) << "no window: run under xvfb-run";
-    ASSERT_TRUE (waitFor ([&] { return params.isEditorShowing (); })) << "the editor never showed";
+    ASSERT_TRUE (window.settle (params));
     auto& box = window.box ();
-    ASSERT_TRUE (waitFor ([&] { return window.body ().waveView.getScreenBounds () == box.getScreenBounds (); }))
-        << "the wave view never covered source I's cursor box";
-    runMessageLoop (100);
     ASSERT_EQ (window.body ().getShownSource (), 0);
     ASSERT_TRUE (box.isShowing ());
     params.undoManager.clearUndoHistory ();
@@ -274,4 +283,129 @@ TEST (CursorToolsWindowTests, ParticlePotentialAndStrokeChangeTheNoteAndTheHostU
         EXPECT_LT (relativeDifference (heard[(size_t)step], renderNote (*processor)), 1e-4);
     }
     EXPECT_FALSE (params.undoManager.canUndo ());
+}
+
+TEST (CursorToolsWindowTests, AWavePlacedThroughTheEditorLandsWhereTheClickAndItsSettingsSay)
+{
+    auto processor = makeProcessor ();
+    auto& params = processor->getParams ();
+    auto& source = params.source (0);
+    const auto setPlain = [&] (const char* id, float value)
+    {
+        auto* parameter = params.state ().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    setPlain ("editInitOnly_I", 1.0f);
+    setPlain ("autoSaveEdits_I", 1.0f);
+    setPlain ("waveStretch_I", 0.5f); // neither stretch nor warp: a view position is an index position
+    setPlain ("waveWarp_I", 0.5f);
+    runMessageLoop (10);
+
+    // The sample: a ramp of 301 points from 0.2 to 0.8, in 32-bit float, so that every value of it,
+    // and every value between two of its points, is known: 0.2 + 0.6 × (its place in the ramp).
+    constexpr int rampLength = 301;
+    const auto ramp = [] (double place) { return 0.2 + 0.6 * place; };
+    const auto file = juce::File (QV_TEST_OUTPUT_DIR).getChildFile ("ramp.wav");
+    file.getParentDirectory ().createDirectory ();
+    file.deleteFile ();
+    {
+        juce::AudioBuffer<float> samples (1, rampLength);
+        for (int n = 0; n < rampLength; ++n)
+            samples.setSample (0, n, (float)ramp ((double)n / (rampLength - 1)));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat ().createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (samples, 0, rampLength));
+    }
+
+    juce::Desktop::setMousePosition ({ 1590, 1190 }); // off the window, as in the test above
+    EditorWindow window (*processor);
+    ASSERT_TRUE (window.settle (params));
+    auto& box = window.box ();
+
+    // WAVE chosen with the panel's button, the file dropped on its "Load" zone.
+    window.chooseMode (CursorComponent::waveMode);
+    ASSERT_EQ (box.getCursorMode (), CursorComponent::waveMode);
+    auto& wavePanel = window.cursorPanel ().wavePanel;
+    ASSERT_TRUE (wavePanel.isShowing ());
+    wavePanel.dropZone.filesDropped ({ file.getFullPathName () }, 0, 0);
+    runMessageLoop (20);
+    ASSERT_NE (box.sampleSlot.getSample (), nullptr);
+    ASSERT_EQ (box.sampleSlot.getSample ()->path, file.getFullPathName ());
+    EXPECT_EQ (wavePanel.nameLabel.getText (), "ramp");
+    params.undoManager.clearUndoHistory ();
+
+    auto* revision = params.state ().getParameter (Params::editRevisionId);
+    const auto revisionNow = [&] { return juce::roundToInt (revision->convertFrom0to1 (revision->getValue ())); };
+
+    struct Case
+    {
+        const char* name;
+        float width;        // "Width", 0.1..1 of the wave; 0: a one-point window
+        float phaseDegrees; // "i-Phase"
+        float x, y;         // the click, in fractions of the box: x from the left, y from the bottom
+    };
+    const Case cases[] = {
+        { "centred on the click", 0.25f, 0.0f, 0.4f, 0.75f },
+        { "kept inside at the right end", 0.25f, 0.0f, 0.97f, 0.6f },
+        { "kept inside at the left end", 0.5f, 0.0f, 0.1f, 0.5f },
+        { "imaginary part a quarter turn on", 0.1f, 90.0f, 0.5f, 0.4f },
+        { "imaginary part most of a turn on", 0.5f, 300.0f, 0.55f, 0.3f },
+        { "at the top, full height", 0.3f, 45.0f, 0.3f, 1.0f },
+        { "one point", 0.0f, 0.0f, 0.62f, 0.8f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Points: the width's share of 512, halves to even; the parameter goes down to 0.1 (51 points),
+        // so the box is handed the width of one point directly.
+        int points = 1;
+        if (c.width > 0.0f)
+        {
+            setPlain ("widthWave_I", c.width);
+            points = (int)std::nearbyint (c.width * 512.0f);
+        }
+        else
+            source.handles.widthWave_->deliver (1.0f / 512.0f);
+        setPlain ("iPhaseWave_I", c.phaseDegrees);
+        runMessageLoop (5);
+
+        // The click on whole pixels, one off where the window's start would fall on a half.
+        const auto w = box.getWidth (), h = box.getHeight ();
+        auto px = juce::roundToInt (c.x * (float)w);
+        const auto startFor = [&] (int atPx) { return (double)atPx / w * 512.0 - points * 0.5; };
+        if (std::abs (startFor (px) - std::floor (startFor (px)) - 0.5) < 0.02)
+            ++px;
+        const auto py = juce::roundToInt ((1.0f - c.y) * (float)h);
+        const auto g = (double)px / w;
+        const auto y = 1.0 - (double)py / h;
+        const auto start = juce::jlimit (0, 512 - points, (int)std::floor (startFor (px) + 0.5));
+        const auto phase = std::fmod (c.phaseDegrees * 0.017453 / 6.2831855, 1.0);
+
+        std::array<double, 512> real {}, imag {};
+        if (points == 1)
+            real[(size_t)start] = imag[(size_t)start] = y * ramp (g);
+        for (int i = 0; points > 1 && i < points; ++i)
+        {
+            real[(size_t)(start + i)] = y * ramp ((double)i / (points - 1));
+            imag[(size_t)(start + i)] = y * ramp (std::fmod ((double)i / points + phase, 1.0));
+        }
+
+        const auto before = source.initialWave.load ();
+        const auto revisionBefore = revisionNow ();
+        ASSERT_EQ (window.hitAt ({ (float)px, (float)py }), &box);
+        window.click (box, { (float)px, (float)py });
+        runMessageLoop (20);
+        const auto after = source.initialWave.load ();
+        ASSERT_NE (after, before);
+
+        for (size_t i = 0; i < 512; ++i)
+        {
+            EXPECT_NEAR (after->frame (0)[i] - before->frame (0)[i], real[i], 2e-6) << "real " << i;
+            EXPECT_NEAR (after->frame (1)[i] - before->frame (1)[i], imag[i], 2e-6) << "imaginary " << i;
+        }
+        EXPECT_EQ (params.undoManager.getUndoDescription (), "Edit Initial Wave I");
+        EXPECT_EQ (revisionNow (), (revisionBefore + 1) % 256) << "the host records one step";
+    }
 }

@@ -1,4 +1,7 @@
 #include "CursorPanelFixture.h"
+#include "../editor/EditorTestSupport.h"
+
+#include "CraftedAudioFiles.h"
 
 #include "core/OptionLists.h"
 #include "ui/waveview/CursorWaveComponent.h"
@@ -56,10 +59,11 @@ namespace
         Params& params = processor->getParams ();
         juce::UndoManager& undo = params.undoManager;
         SampleSlot slot;
+        RecordingMessages messages;
 
         std::unique_ptr<CursorWaveComponent> openPanel (int source = 0, SampleSlot* into = nullptr)
         {
-            auto panel = std::make_unique<CursorWaveComponent> (params, source, into != nullptr ? *into : slot);
+            auto panel = std::make_unique<CursorWaveComponent> (params, source, into != nullptr ? *into : slot, messages);
             runMessageLoop (10); // the loads it posts
             return panel;
         }
@@ -121,7 +125,9 @@ TEST_F (WaveSources, EveryFormatDroppedOrChosenLoadsAndIsRecorded)
             panel->dropZone.chooserClosed (c.file); // what the chooser's callback runs
             EXPECT_EQ (panel->dropZone.getLastFolder (), c.file.getParentDirectory ());
         }
+        const auto decoded = slot.getSample ();
         runMessageLoop (10);
+        EXPECT_EQ (slot.getSample (), decoded) << "the file is decoded once, not again for its record";
 
         const auto sample = slot.getSample ();
         ASSERT_NE (sample, nullptr);
@@ -158,25 +164,87 @@ TEST_F (WaveSources, DropsAcceptOnlyAudioFilesAndTakeTheFirst)
     EXPECT_EQ (slot.getSample ()->path, ogg.getFullPathName ());
     EXPECT_EQ (zone.getLastFolder (), juce::File ()) << "a drop does not move the chooser";
 
-    // A refused file keeps the sample, the name and the record.
-    const auto lying = files->folder.getChildFile ("lying.wav");
-    lying.replaceWithText ("RIFF but not really");
-    for (const auto& bad : { lying, folderNamedWav, files->folder.getChildFile ("missing.flac") })
-    {
-        SCOPED_TRACE (bad.getFileName ());
-        zone.filesDropped ({ bad.getFullPathName () }, 0, 0);
-        zone.chooserClosed (bad);
-        runMessageLoop (10);
-        EXPECT_EQ (slot.getSample ()->path, ogg.getFullPathName ());
-        EXPECT_EQ (panel->nameLabel.getText (), "tone");
-        EXPECT_EQ (params.getExternalSamplePath (0), ogg.getFullPathName ());
-    }
+    // A folder that looks like an audio file is passed over without a word.
+    zone.filesDropped ({ folderNamedWav.getFullPathName () }, 0, 0);
+    zone.chooserClosed (folderNamedWav);
+    runMessageLoop (10);
+    EXPECT_EQ (slot.getSample ()->path, ogg.getFullPathName ());
+    EXPECT_EQ (params.getExternalSamplePath (0), ogg.getFullPathName ());
+    EXPECT_TRUE (messages.warnings.isEmpty ());
 
     // Cancelling the chooser changes nothing, not even where it opens next.
     zone.chooserClosed (wav);
     zone.chooserClosed (juce::File ());
     EXPECT_EQ (zone.getLastFolder (), wav.getParentDirectory ());
     EXPECT_EQ (slot.getSample ()->path, wav.getFullPathName ());
+}
+
+TEST_F (WaveSources, AFileThatCannotBeUsedIsRefusedWithItsReasonAndChangesNothing)
+{
+    using namespace CraftedAudioFiles;
+    auto panel = openPanel ();
+    panel->dropZone.filesDropped ({ wav.getFullPathName () }, 0, 0);
+    runMessageLoop (10);
+    ASSERT_EQ (slot.getSample ()->path, wav.getFullPathName ());
+    const auto sampleBefore = slot.getSample ();
+    const auto recordBefore = params.state ().state.getChildWithName (Params::samplesId).toXmlString ();
+    const auto historyBefore = undo.getUndoDescriptions ();
+    ASSERT_EQ (historyBefore, juce::StringArray ("Set external sample (I)"));
+
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (wav.loadFileAsData (whole));
+    const auto in = [] (const char* name) { return files->folder.getChildFile (name); };
+    struct Case
+    {
+        juce::File file;
+        bool dropped;
+        juce::StringArray reason; // words the message must hold
+    };
+    const Case cases[] = {
+        { writeBytes (in ("empty.wav"), {}), true, { "empty" } },
+        { writeBytes (in ("words.ogg"), juce::MemoryBlock ("only words, no sound", 20)), false,
+            { "not an audio file", "WAV, AIFF, FLAC, Ogg Vorbis and MP3" } },
+        { writeBytes (in ("half.wav"), juce::MemoryBlock (whole.getData (), whole.getSize () / 2)), true,
+            { "damaged", "announces more audio" } },
+        { writeBytes (in ("promise.wav"), wavHeader (100000, 1)), true, { "damaged" } },
+        // The frame cap, 2^24, is 6.3 minutes at 44.1 kHz and 2.9 at 96 kHz.
+        { silentWav (in ("long.wav"), (1u << 24) + 1, 1), false, { "44100 Hz", "6.3 minutes" } },
+        { silentWav (in ("long96.wav"), (1u << 24) + 1, 1, 96000), true, { "96000 Hz", "2.9 minutes" } },
+        { sparseFile (in ("huge.wav"), wavHeader (1u << 20, 1), ((std::uintmax_t)256 << 20) + 1), false,
+            { "larger than the 256 MB" } },
+        { silentWav (in ("wide.wav"), 16, 65), true, { "65 channels", "64 at the most" } },
+        { silentWav (in ("deep.wav"), 1u << 22, 17), false, { "17 channels", "more than the 256 MB" } },
+        { in ("gone.flac"), false, { "no file" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName ());
+        messages.warnings.clear ();
+        if (c.dropped)
+            panel->dropZone.filesDropped ({ c.file.getFullPathName () }, 0, 0);
+        else
+            panel->dropZone.chooserClosed (c.file);
+        runMessageLoop (10);
+
+        ASSERT_EQ (messages.warnings.size (), 1);
+        const auto& shown = messages.warnings[0];
+        EXPECT_TRUE (shown.startsWith ("Could not load audio file: " + c.file.getFullPathName () + "\n")) << shown;
+        for (const auto& words : c.reason)
+            EXPECT_TRUE (shown.contains (words)) << shown;
+
+        EXPECT_EQ (slot.getSample (), sampleBefore);
+        EXPECT_EQ (panel->nameLabel.getText (), "tone");
+        EXPECT_EQ (params.state ().state.getChildWithName (Params::samplesId).toXmlString (), recordBefore);
+        EXPECT_EQ (undo.getUndoDescriptions (), historyBefore);
+    }
+
+    // A good file still loads after them, without a word.
+    messages.warnings.clear ();
+    panel->dropZone.filesDropped ({ flac.getFullPathName () }, 0, 0);
+    runMessageLoop (10);
+    EXPECT_EQ (slot.getSample ()->path, flac.getFullPathName ());
+    EXPECT_TRUE (messages.warnings.isEmpty ());
 }
 
 TEST_F (WaveSources, ChoosingAnEmbeddedWaveClearsTheRecordAsOneUndoStep)
@@ -384,4 +452,71 @@ TEST_F (WaveSources, PostedLoadsOfAClosedPanelDoNothingAndTheWaveTypeKeepsNoCall
     params.setExternalSample (0, wav); // nobody listens any more
     runMessageLoop (10);
     EXPECT_EQ (slot.getSample (), nullptr);
+}
+
+namespace
+{
+    // Holds a state restore on the host's thread at the moment it writes the path of a sample record,
+    // until the message thread has run what the restore posted before that: an interleaving a host
+    // can produce. The flags are relaxed and the host's thread is told apart by its id, so that the
+    // gate itself orders nothing else between the two threads.
+    struct RestoreGate : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+        {
+            if (property != Params::pathId || std::this_thread::get_id () == messageThread)
+                return;
+            held.store (true, std::memory_order_relaxed);
+            for (int waited = 0; waited < 5000 && !released.load (std::memory_order_relaxed); ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        bool waitUntilHeld () const
+        {
+            for (int waited = 0; waited < 5000 && !held.load (std::memory_order_relaxed); ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            return held.load (std::memory_order_relaxed);
+        }
+
+        const std::thread::id messageThread = std::this_thread::get_id ();
+        std::atomic<bool> held { false }, released { false };
+    };
+
+    using WaveSourceConcurrency = WaveSources; // also run under the thread sanitizer
+}
+
+TEST_F (WaveSourceConcurrency, AHostRestoreNeverTouchesTheWatchedRecordOffTheMessageThread)
+{
+    auto panel = openPanel ();
+
+    // A state whose source II record lacks its path: the restore adds it, on the host's thread, after
+    // it has replaced the tree and posted the panel's rebind to the new record of source I.
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData (), (int)saved.getSize ());
+    ASSERT_NE (xml, nullptr);
+    auto* samples = xml->getChildByName (Params::samplesId);
+    ASSERT_NE (samples, nullptr);
+    ASSERT_NE (samples->getChildByName (Params::sampleIds[0]), nullptr);
+    ASSERT_NE (samples->getChildByName (Params::sampleIds[1]), nullptr);
+    samples->getChildByName (Params::sampleIds[1])->removeAttribute (Params::pathId);
+    juce::MemoryBlock document;
+    juce::AudioProcessor::copyXmlToBinary (*xml, document);
+
+    RestoreGate gate;
+    params.state ().state.addListener (&gate);
+    std::thread host ([&] { processor->setStateInformation (document.getData (), (int)document.getSize ()); });
+    const bool held = gate.waitUntilHeld ();
+    runMessageLoop (50); // the rebind, while the host's thread is still in the restore
+    gate.released.store (true, std::memory_order_relaxed);
+    host.join ();
+    params.state ().state.removeListener (&gate);
+    ASSERT_TRUE (held) << "the restore never wrote a record's path";
+    runMessageLoop (20);
+
+    // The panel watches the restored record: a file recorded there is loaded.
+    params.setExternalSample (0, wav);
+    runMessageLoop (10);
+    ASSERT_NE (slot.getSample (), nullptr);
+    EXPECT_EQ (slot.getSample ()->path, wav.getFullPathName ());
 }

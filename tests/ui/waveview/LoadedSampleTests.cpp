@@ -1,11 +1,15 @@
 #include "ui/waveview/LoadedSample.h"
 
+#include "CraftedAudioFiles.h"
+
 #include "core/OptionLists.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+using CraftedAudioFiles::wavHeader;
 
 namespace
 {
@@ -32,37 +36,14 @@ namespace
 
         juce::File writeBytes (const juce::String& fileName, const juce::MemoryBlock& bytes)
         {
-            const auto file = folder.getChildFile (fileName);
-            EXPECT_TRUE (file.replaceWithData (bytes.getData (), bytes.getSize ()));
+            const auto file = CraftedAudioFiles::writeBytes (folder.getChildFile (fileName), bytes);
+            EXPECT_TRUE (file.existsAsFile ()) << fileName;
             return file;
         }
 
-        // A 16-bit PCM WAV header that announces `frames` frames of `channels` channels.
-        static juce::MemoryBlock wavHeader (juce::uint32 frames, juce::uint16 channels)
-        {
-            juce::MemoryOutputStream out;
-            const auto dataBytes = frames * channels * 2u;
-            out.write ("RIFF", 4);
-            out.writeInt ((int)(36 + dataBytes));
-            out.write ("WAVEfmt ", 8);
-            out.writeInt (16);
-            out.writeShort (1);
-            out.writeShort ((short)channels);
-            out.writeInt (44100);
-            out.writeInt ((int)(44100u * channels * 2u));
-            out.writeShort ((short)(channels * 2));
-            out.writeShort (16);
-            out.write ("data", 4);
-            out.writeInt ((int)dataBytes);
-            return out.getMemoryBlock ();
-        }
-
-        // A file of `header` followed by zeros up to `totalBytes`, without writing the zeros.
         juce::File sparseFile (const juce::String& fileName, const juce::MemoryBlock& header, std::uintmax_t totalBytes)
         {
-            const auto file = writeBytes (fileName, header);
-            std::filesystem::resize_file (file.getFullPathName ().toStdString (), totalBytes);
-            return file;
+            return CraftedAudioFiles::sparseFile (folder.getChildFile (fileName), header, totalBytes);
         }
 
         juce::File folder;
@@ -122,30 +103,41 @@ TEST_F (SampleFiles, RefusedFilesKeepTheEarlierSample)
     auto lyingHeader = wavHeader (100000, 1);
     lyingHeader.append ("\x10\x20\x30\x40", 4);
 
-    const juce::File refused[] = {
-        juce::File (),
-        folder.getChildFile ("missing.wav"),
-        folder,
-        writeBytes ("empty.wav", {}),
-        truncated,
-        writeBytes ("text.wav", juce::MemoryBlock ("not audio at all, only words", 28)),
-        writeBytes ("lying.wav", lyingHeader),
-        writeBytes ("tone.xyz", full),
-        juce::File ("/dev/zero"),
+    struct Refused
+    {
+        juce::File file;
+        SampleLoad::Outcome outcome;
+    };
+    const Refused refused[] = {
+        { juce::File (), SampleLoad::notAFile },
+        { folder.getChildFile ("missing.wav"), SampleLoad::notAFile },
+        { folder, SampleLoad::notAFile },
+        { writeBytes ("empty.wav", {}), SampleLoad::empty },
+        { writeBytes ("no frames.wav", wavHeader (0, 1)), SampleLoad::empty },
+        { truncated, SampleLoad::truncated },
+        { writeBytes ("text.wav", juce::MemoryBlock ("not audio at all, only words", 28)), SampleLoad::notAudio },
+        { writeBytes ("lying.wav", lyingHeader), SampleLoad::truncated },
+        { writeBytes ("tone.xyz", full), SampleLoad::notAudio },
+        { juce::File ("/dev/zero"), SampleLoad::notAFile },
         // Within the byte cap but beyond the frame cap, then beyond the byte cap.
-        sparseFile ("long.wav", wavHeader ((1u << 24) + 1, 1), 44 + (((std::uintmax_t)1 << 24) + 1) * 2),
-        sparseFile ("huge.wav", wavHeader (1u << 20, 1), ((std::uintmax_t)256 << 20) + 1),
-        // 65 channels of a few frames.
-        sparseFile ("wide.wav", wavHeader (16, 65), 44 + 16 * 65 * 2),
+        { sparseFile ("long.wav", wavHeader ((1u << 24) + 1, 1), 44 + (((std::uintmax_t)1 << 24) + 1) * 2),
+            SampleLoad::tooLong },
+        { sparseFile ("huge.wav", wavHeader (1u << 20, 1), ((std::uintmax_t)256 << 20) + 1), SampleLoad::fileTooLarge },
+        // 65 channels of a few frames; 17 channels that would decode to more than 256 MB.
+        { sparseFile ("wide.wav", wavHeader (16, 65), 44 + 16 * 65 * 2), SampleLoad::tooManyChannels },
+        { sparseFile ("deep.wav", wavHeader (1u << 22, 17), 44 + ((std::uintmax_t)1 << 22) * 17 * 2),
+            SampleLoad::decodedTooLarge },
     };
 
     SampleSlot slot;
     ASSERT_TRUE (slot.loadSampleFile (good));
     const auto before = slot.getSample ();
-    for (const auto& file : refused)
+    for (const auto& [file, outcome] : refused)
     {
         SCOPED_TRACE (file.getFullPathName ());
-        EXPECT_FALSE (slot.loadSampleFile (file));
+        const auto load = slot.loadSampleFile (file);
+        EXPECT_FALSE (load);
+        EXPECT_EQ (load.outcome, outcome);
         EXPECT_EQ (slot.getSample (), before);
     }
     EXPECT_FALSE (slot.loadSampleFromMemory (lyingHeader.getData (), lyingHeader.getSize (), "lying"));
