@@ -6,7 +6,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     constexpr int beamMode = 1;
     constexpr int crossMode = 2;

@@ -7,7 +7,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     constexpr int rateTarget = 39; // "LFO Rate 1"; the second LFO's follows
 }

@@ -29,11 +29,7 @@ namespace SourcePanel
         return juce::String (base) + ParameterSet::sourceSuffix (sourceIndex);
     }
 
-    // Layout rounding: nearest integer, halves to even, of a single-precision product.
-    inline int r (float x)
-    {
-        return juce::roundToInt (x);
-    }
+    using Layout::r;
 
     // The width of a push button that fits its text: r(r(text width in textFont) + 0.7 × rowHeight).
     inline int buttonWidthFor (const juce::String& text)
