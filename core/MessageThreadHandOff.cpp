@@ -1,73 +1,117 @@
 #include "core/MessageThreadHandOff.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
 {
-    // Every hand-off alive, for deliverAllRequested. Taken on the threads that create and destroy
-    // hand-offs, never by request ().
-    std::mutex registryMutex;
-    std::vector<MessageThreadHandOff*>& registry ()
+    std::atomic<std::thread::id> messageThread;
+
+    void learnMessageThread ()
     {
-        static std::vector<MessageThreadHandOff*> handOffs;
+        messageThread.store (std::this_thread::get_id (), std::memory_order_relaxed);
+    }
+
+    // The one timer of the process: it exists while any hand-off does.
+    class Poller : private juce::Timer
+    {
+    public:
+        Poller () { startTimer (MessageThreadHandOffBase::intervalMs); }
+        ~Poller () override { stopTimer (); }
+
+    private:
+        // Touches nothing of this object after the deliveries: a handler may destroy the last
+        // hand-off, and with it the poller.
+        void timerCallback () override { MessageThreadHandOffBase::deliverAllPending (); }
+    };
+
+    // Every hand-off alive, and the poller. Taken on the threads that build and destroy hand-offs and
+    // by the deliveries, never by a post.
+    std::mutex registryMutex;
+
+    std::vector<MessageThreadHandOffBase*>& registry ()
+    {
+        static std::vector<MessageThreadHandOffBase*> handOffs;
         return handOffs;
+    }
+
+    std::unique_ptr<Poller>& poller ()
+    {
+        static std::unique_ptr<Poller> instance;
+        return instance;
+    }
+
+    bool isRegistered (const MessageThreadHandOffBase* handOff)
+    {
+        const std::lock_guard<std::mutex> lock (registryMutex);
+        const auto& handOffs = registry ();
+        return std::find (handOffs.begin (), handOffs.end (), handOff) != handOffs.end ();
     }
 } // namespace
 
-MessageThreadHandOff::MessageThreadHandOff (std::function<void ()> handlerToRun)
-    : handler (std::move (handlerToRun))
+MessageThreadHandOffBase::MessageThreadHandOffBase (std::function<void (std::uint32_t)> handlerOfPayload)
+    : handler (std::move (handlerOfPayload))
 {
-    // Made elsewhere, the hand-off learns the message thread at its first timer tick.
     if (juce::MessageManager::existsAndIsCurrentThread ())
-        messageThread.store (std::this_thread::get_id (), std::memory_order_relaxed);
+        learnMessageThread ();
 
+    const std::lock_guard<std::mutex> lock (registryMutex);
+    registry ().push_back (this);
+    if (poller () == nullptr)
+        poller () = std::make_unique<Poller> ();
+}
+
+MessageThreadHandOffBase::~MessageThreadHandOffBase ()
+{
+    std::unique_ptr<Poller> lastPoller;
     {
         const std::lock_guard<std::mutex> lock (registryMutex);
-        registry ().push_back (this);
+        auto& handOffs = registry ();
+        handOffs.erase (std::remove (handOffs.begin (), handOffs.end (), this), handOffs.end ());
+        if (handOffs.empty ())
+            lastPoller = std::move (poller ());
     }
-    startTimer (intervalMs);
 }
 
-MessageThreadHandOff::~MessageThreadHandOff ()
+bool MessageThreadHandOffBase::isMessageThread () noexcept
 {
-    stopTimer ();
-    const std::lock_guard<std::mutex> lock (registryMutex);
-    auto& handOffs = registry ();
-    handOffs.erase (std::remove (handOffs.begin (), handOffs.end (), this), handOffs.end ());
+    return messageThread.load (std::memory_order_relaxed) == std::this_thread::get_id ();
 }
 
-void MessageThreadHandOff::deliverIfRequested ()
+void MessageThreadHandOffBase::leave (std::uint32_t payload) noexcept
 {
-    if (requested.exchange (false, std::memory_order_acquire))
-        handler ();
+    slot.store (pendingMark | payload, std::memory_order_release);
+    payloadLeft ();
 }
 
-void MessageThreadHandOff::timerCallback ()
+bool MessageThreadHandOffBase::deliverIfPending ()
 {
-    messageThread.store (std::this_thread::get_id (), std::memory_order_relaxed);
-    deliverIfRequested ();
+    const auto word = slot.fetch_and (~pendingMark, std::memory_order_acquire);
+    if ((word & pendingMark) == 0)
+        return false;
+    handler ((std::uint32_t)word);
+    return true;
 }
 
-void MessageThreadHandOff::deliverAllRequested ()
+int MessageThreadHandOffBase::deliverAllPending ()
 {
-    std::vector<MessageThreadHandOff*> requestedNow;
+    learnMessageThread ();
+
+    std::vector<MessageThreadHandOffBase*> pending;
     {
         const std::lock_guard<std::mutex> lock (registryMutex);
         for (auto* handOff : registry ())
-            if (handOff->requested.load (std::memory_order_acquire))
-                requestedNow.push_back (handOff);
+            if ((handOff->slot.load (std::memory_order_relaxed) & pendingMark) != 0)
+                pending.push_back (handOff);
     }
-    // A handler may destroy hand-offs: each is looked up again before it runs.
-    for (auto* handOff : requestedNow)
-    {
-        {
-            const std::lock_guard<std::mutex> lock (registryMutex);
-            const auto& handOffs = registry ();
-            if (std::find (handOffs.begin (), handOffs.end (), handOff) == handOffs.end ())
-                continue;
-        }
-        handOff->deliverIfRequested ();
-    }
+
+    // A handler may destroy hand-offs (an editor closing): each is looked up again before it runs.
+    int delivered = 0;
+    for (auto* handOff : pending)
+        if (isRegistered (handOff) && handOff->deliverIfPending ())
+            ++delivered;
+    return delivered;
 }

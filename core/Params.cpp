@@ -230,7 +230,7 @@ void Params::updateSourcePreviews ()
 
             // The parameter callbacks that get here may run on the audio thread, which must not post
             // (nor take the framework's lock that guards the message thread's identity).
-            if (hostUndoBridge != nullptr && hostUndoBridge->isMessageThread ())
+            if (MessageThreadHandOffBase::isMessageThread ())
                 postToMessageThread ([s] (Params& params) { params.sources[(size_t)s].refreshNow (); });
             else
                 src.requestRefreshOnMessageThread ();
@@ -842,7 +842,7 @@ void Params::HostUndoBridge::parameterChanged (const juce::String& parameterID, 
         return;
     }
 
-    const bool onMessageThread = isMessageThread ();
+    const bool onMessageThread = MessageThreadHandOffBase::isMessageThread ();
     if (onMessageThread && params.applyingHostStep.load ())
         return; // the echo of the bridge's own undo or redo
 
@@ -850,13 +850,7 @@ void Params::HostUndoBridge::parameterChanged (const juce::String& parameterID, 
         params.keepRevisionOutOfHistory (value);
 
     params.pendingRevision.store (value);
-    postHandler ();
-}
-
-void Params::HostUndoBridge::postHandler ()
-{
-    if (!params.undoPending.exchange (true))
-        handOff.request ();
+    handOff.request ();
 }
 
 void Params::HostUndoBridge::handleRevisionChange ()
@@ -905,10 +899,4 @@ void Params::HostUndoBridge::handleRevisionChange ()
             p.loadModulationFromState ();
         }
     }
-
-    p.undoPending.store (false);
-
-    // A host change that arrived while this ran found the flag still set and posted nothing.
-    if (p.pendingRevision.load () >= 0)
-        postHandler ();
 }

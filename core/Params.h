@@ -128,17 +128,13 @@ public:
         // On the message thread: one local undo or redo for the latest host value, then the reloads.
         void handleRevisionChange ();
 
-        bool isMessageThread () const noexcept { return handOff.isMessageThread (); }
-
     private:
-        void postHandler ();
-
         Params& params;
 
         // Host automation arrives on the audio thread, which must not post: the handler is only
-        // requested there, and a message-thread timer runs it. Gone with the bridge, and with it
-        // `Params`.
-        MessageThreadHandOff handOff { [this] { handleRevisionChange (); } };
+        // requested there, and runs at the hand-off's next tick, never inside the parameter's own
+        // notification. Gone with the bridge, and with it `Params`.
+        MessageThreadHandOff<> handOff { [this] { handleRevisionChange (); } };
     };
 
     // Follows the "numPotentials" property of one source's potentials child into the source model.
@@ -187,7 +183,6 @@ private:
     std::atomic<bool> selfChange { false };
     int revision = 0;
     int lastSeenRevision = 0;
-    std::atomic<bool> undoPending { false };
     std::atomic<int> pendingRevision { -1 };
     // Set while the bridge's own undo or redo runs, whose echo of "editRevision" is not the host's.
     std::atomic<bool> applyingHostStep { false };

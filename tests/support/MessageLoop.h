@@ -3,13 +3,11 @@
 #include <juce_events/juce_events.h>
 
 #include "core/MessageThreadHandOff.h"
-#include "ui/editor/MessageThreadRelay.h"
 
 // Lets queued messages and timers run for a while on the test's (message) thread, then delivers
 // what other threads left for it.
 inline void runMessageLoop (int milliseconds = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    juce::SharedResourcePointer<MessageThreadRelayPoller>()->pollNow();
-    MessageThreadHandOff::deliverAllRequested ();
+    MessageThreadHandOffBase::deliverAllPending ();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/OptionLists.h"
+#include "ui/controls/LayoutRounding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/LayoutRounding.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -8,8 +10,7 @@
 // rectangle is tested without a window; the components' resized only apply them.
 namespace EditorLayout
 {
-    // round(x) with halves to even, as all layout arithmetic of the editor rounds.
-    inline int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     // One piece of a row that takes its children from the left: a gap, then a wanted width. Each
     // gets what it wants or what is left, whichever is smaller, so the last ones get zero first.

@@ -6,7 +6,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     constexpr int beamMode = 1;
     constexpr int crossMode = 2;
@@ -44,7 +44,8 @@ EntangleComponent::EntangleComponent (Params& p)
     setUpSliderRow (baLabel, "II to I", baSlider, "II > I", "entangleBA_",
                     "(Entangle II > I) Strength of source II's sensitivity to source I", baModButton, 38);
 
-    modeUnsubscribe = params.handles.entangleMode_->addCallback ([&relay = modeRelay] (int mode) { relay.post (mode); });
+    modeUnsubscribe
+        = params.handles.entangleMode_->addCallback ([&handOff = modeHandOff] (int mode) { handOff.post (mode); });
 }
 
 EntangleComponent::~EntangleComponent ()

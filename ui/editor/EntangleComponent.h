@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/MessageThreadHandOff.h"
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/ControlRadio.h"
 #include "ui/controls/ControlSlider.h"
 #include "ui/controls/ControlToggle.h"
 #include "ui/controls/ModButton.h"
-#include "ui/editor/MessageThreadRelay.h"
 
 #include <functional>
 
@@ -46,8 +46,8 @@ private:
                          const juce::String& sliderText, const juce::String& parameterID,
                          const juce::String& tooltip, ModButton& modButton, int modTarget);
 
-    // The mode arrives on the thread that set it; the relay brings it to the message thread.
-    MessageThreadRelay<int> modeRelay { [this] (int mode) { entangleModeChanged (mode); } };
+    // The mode arrives on the thread that set it; the hand-off brings it to the message thread.
+    MessageThreadHandOff<int> modeHandOff { [this] (int mode) { entangleModeChanged (mode); } };
 
     JUCE_DECLARE_NON_COPYABLE (EntangleComponent)
 };

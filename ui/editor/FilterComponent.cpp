@@ -7,7 +7,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     constexpr int cutoffTarget = 32; // "Filter Cut A"; filter B's targets follow two places later
     constexpr int qTarget = 33;

@@ -5,7 +5,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     juce::Rectangle<int> knobBounds (const ControlKnob<float>& knob, int x, int y)
     {

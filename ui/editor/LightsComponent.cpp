@@ -88,17 +88,17 @@ LightsComponent::LightsComponent (SourceParams& sourceParams, int index)
     : source (sourceParams),
       sourceIndex (juce::jlimit (0, 1, index)),
       direction (index == 1 ? -1 : +1),
-      activeRelay ([this] (bool on) { setActive (on); })
+      activeHandOff ([this] (bool on) { setActive (on); })
 {
     setInterceptsMouseClicks (false, false);
     // The preview state may come from the audio thread (automation of the source's enable switch):
-    // the relay carries it over to the message thread.
-    source.displayActiveHook = [this] (bool on) { activeRelay.post (on); };
+    // the hand-off carries it over to the message thread.
+    source.displayActiveHook = [this] (bool on) { activeHandOff.post (on); };
 }
 
 LightsComponent::~LightsComponent()
 {
-    // Waits for a running call of the hook, after which nothing reaches the relay or this component.
+    // Waits for a running call of the hook, after which nothing reaches the hand-off or this component.
     source.displayActiveHook = [] (bool) {};
     stopTimer();
 }

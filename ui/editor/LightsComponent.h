@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/MessageThreadRelay.h"
+#include "core/MessageThreadHandOff.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,7 +51,7 @@ private:
     int tickCount = 0;
     float level = 0.0f;
     const int direction;
-    MessageThreadRelay<bool> activeRelay;
+    MessageThreadHandOff<bool> activeHandOff;
 
     JUCE_DECLARE_NON_COPYABLE (LightsComponent)
 };

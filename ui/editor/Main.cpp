@@ -14,7 +14,7 @@ namespace
 
     juce::String embeddedText (const void* data, int size) { return juce::String::fromUTF8 ((const char*) data, size); }
 
-    // Target and flag in one value for the relay.
+    // Target and flag in one value for the hand-off.
     int packSelection (int target, bool selected) { return target * 2 + (selected ? 1 : 0); }
 }
 
@@ -30,8 +30,8 @@ Main::Main (Params& state)
       entanglePanel (state),
       modulationPanel (state),
       modMap (state),
-      targetRelay ([this] (int packed) { showModMap (packed / 2, (packed & 1) != 0); }),
-      closeRelay ([this] (bool) { closeModMap(); })
+      targetHandOff ([this] (int packed) { showModMap (packed / 2, (packed & 1) != 0); }),
+      closeHandOff ([this] { closeModMap(); })
 {
     setOpaque (true);
 
@@ -267,7 +267,10 @@ void Main::parentHierarchyChanged()
 }
 
 //==============================================================================
-void Main::modTargetSelected (std::uint8_t target, bool selected) { targetRelay.post (packSelection (target, selected)); }
+void Main::modTargetSelected (std::uint8_t target, bool selected)
+{
+    targetHandOff.post (packSelection (target, selected));
+}
 
 void Main::showModMap (int target, bool selected)
 {
@@ -296,7 +299,7 @@ void Main::closeModMap()
 {
     if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
-        closeRelay.post (true);
+        closeHandOff.post();
         return;
     }
 

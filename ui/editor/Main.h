@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MessageThreadHandOff.h"
 #include "core/ModulatorParams.h"
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/ControlRadio.h"
@@ -8,7 +9,6 @@
 #include "ui/editor/EntangleComponent.h"
 #include "ui/editor/FilterComponent.h"
 #include "ui/editor/GlobalComponent.h"
-#include "ui/editor/MessageThreadRelay.h"
 #include "ui/editor/ModMapComponent.h"
 #include "ui/editor/ModulationComponent.h"
 #include "ui/editor/SourceComponent.h"
@@ -81,8 +81,8 @@ private:
     juce::Image backdrop;
 
     // Target selections and close requests may come from other threads; both are carried over.
-    MessageThreadRelay<int> targetRelay;
-    MessageThreadRelay<bool> closeRelay;
+    MessageThreadHandOff<int> targetHandOff;
+    MessageThreadHandOff<> closeHandOff;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Main)
     JUCE_DECLARE_NON_COPYABLE (Main)

@@ -8,7 +8,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     // The parameter's default in its own range, whole for integer or stepped parameters.
     double defaultValueOf (const juce::RangedAudioParameter& parameter)

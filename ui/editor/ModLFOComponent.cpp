@@ -7,7 +7,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     constexpr int rateTarget = 39; // "LFO Rate 1"; the second LFO's follows
 }
@@ -51,7 +51,7 @@ ModLFOComponent::ModLFOComponent (Params& p, int index)
     phaseBox.setLabel ("Phase", true, "(Phase Offset) Starting phase offset of the LFO", pc);
 
     auto* sync = params.handles.modulators.lfos[lfoIndex].sync;
-    syncUnsubscribe = sync->addCallback ([&relay = syncRelay] (bool synced) { relay.post (synced); });
+    syncUnsubscribe = sync->addCallback ([&handOff = syncHandOff] (bool synced) { handOff.post (synced); });
     syncChanged (sync->get ());
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/MessageThreadHandOff.h"
 #include "ui/controls/ControlBox.h"
 #include "ui/controls/ControlButton.h"
 #include "ui/controls/ControlKnob.h"
 #include "ui/controls/ControlSelector.h"
 #include "ui/controls/ModButton.h"
-#include "ui/editor/MessageThreadRelay.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +40,8 @@ public:
     ControlBox<float> phaseBox;
 
 private:
-    // Sync may change on the audio thread (automation); the relay brings it to the message thread.
-    MessageThreadRelay<bool> syncRelay { [this] (bool synced) { syncChanged (synced); } };
+    // Sync may change on the audio thread (automation); the hand-off brings it to the message thread.
+    MessageThreadHandOff<bool> syncHandOff { [this] (bool synced) { syncChanged (synced); } };
 
     JUCE_DECLARE_NON_COPYABLE (ModLFOComponent)
 };

@@ -7,7 +7,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     // A depth no larger than this is no route.
     constexpr float routeThreshold = 0.000001f;

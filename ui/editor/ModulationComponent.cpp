@@ -4,7 +4,7 @@
 
 namespace
 {
-    int r (float x) { return juce::roundToInt (x); }
+    using Layout::r;
 
     template <typename Page>
     void showOnly (std::array<Page, 2>& pages, int page)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/MessageThreadHandOff.h"
 #include "core/ParameterSet.h"
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/ControlSlider.h"
 #include "ui/controls/ControlToggle.h"
 #include "ui/controls/ModButton.h"
 #include "ui/controls/Theme.h"
-#include "ui/editor/MessageThreadRelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,11 +26,7 @@ namespace SourcePanel
         return juce::String (base) + ParameterSet::sourceSuffix (sourceIndex);
     }
 
-    // Layout rounding: nearest integer, halves to even, of a single-precision product.
-    inline int r (float x)
-    {
-        return juce::roundToInt (x);
-    }
+    using Layout::r;
 
     // The width of a push button that fits its text: r(r(text width in textFont) + 0.7 × rowHeight).
     inline int buttonWidthFor (const juce::String& text)
@@ -39,8 +35,8 @@ namespace SourcePanel
     }
 
     // Makes a panel follow one parameter: the parameter's callback may run on any thread (the audio
-    // thread under host automation), so it only hands the value to a relay, which runs the reaction on
-    // the message thread. The owner calls `disconnect` first in its destructor: afterwards no callback
+    // thread under host automation), so it only hands the value to a hand-off, which runs the reaction
+    // on the message thread. The owner calls `disconnect` first in its destructor: afterwards no callback
     // runs and nothing that is still waiting is delivered.
     template <typename Value> class Reaction
     {
@@ -54,23 +50,23 @@ namespace SourcePanel
             if (parameter == nullptr)
                 return;
 
-            relay = std::make_unique<MessageThreadRelay<Value>> (std::move (reaction));
-            unsubscribe = parameter->addCallback ([target = relay.get ()] (Value value) { target->post (value); });
+            handOff = std::make_unique<MessageThreadHandOff<Value>> (std::move (reaction));
+            unsubscribe = parameter->addCallback ([target = handOff.get ()] (Value value) { target->post (value); });
         }
 
         void disconnect ()
         {
-            // The handle returns only once no delivery is using the callback, so the relay may go next.
+            // The handle returns only once no delivery is using the callback, so the hand-off may go next.
             if (auto handle = std::exchange (unsubscribe, nullptr))
                 handle ();
-            relay.reset ();
+            handOff.reset ();
         }
 
         bool isConnected () const { return unsubscribe != nullptr; }
 
     private:
         std::function<void ()> unsubscribe;
-        std::unique_ptr<MessageThreadRelay<Value>> relay;
+        std::unique_ptr<MessageThreadHandOff<Value>> handOff;
 
         JUCE_DECLARE_NON_COPYABLE (Reaction)
     };

@@ -88,13 +88,13 @@ void CursorBoxComponent::registerParameterCallbacks ()
         [this] (float v)
         {
             extX.store (v, relaxed);
-            externalSteps.post (0);
+            externalSteps.post ();
         });
     h.extDrawY_->setCallback (
         [this] (float v)
         {
             extY.store (v, relaxed);
-            externalSteps.post (0);
+            externalSteps.post ();
         });
     h.widthWave_->setCallback ([this] (float v) { waveWidth.store (roundEven (v * 512.0f), relaxed); });
     h.iPhaseWave_->setCallback ([this] (float v) { wavePhase.store (v * degreesToRadians, relaxed); });

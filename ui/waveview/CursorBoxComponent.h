@@ -8,8 +8,8 @@
 #include <functional>
 #include <utility>
 
+#include "core/MessageThreadHandOff.h"
 #include "simulation/WaveTables.h"
-#include "ui/editor/MessageThreadRelay.h"
 #include "ui/waveview/ShiftListenerRegistry.h"
 #include "ui/waveview/LoadedSample.h"
 
@@ -163,7 +163,7 @@ private:
 
     // External steps reach the message thread through this; steps that arrive between two deliveries
     // become one segment to the latest point.
-    MessageThreadRelay<int> externalSteps { [this] (int) { externalDrawStep (); } };
+    MessageThreadHandOff<> externalSteps { [this] { externalDrawStep (); } };
 
     JUCE_DECLARE_NON_COPYABLE (CursorBoxComponent)
 };

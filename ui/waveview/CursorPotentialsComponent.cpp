@@ -58,9 +58,10 @@ CursorPotentialsComponent::CursorPotentialsComponent (Params& owner, int source)
     strengthCaptions[0].setVisible (true);
     strengthBoxes[0].setVisible (true);
 
-    typeRelay = std::make_unique<MessageThreadRelay<int>> ([this] (int type) { showTypeControls (type); });
+    typeHandOff = std::make_unique<MessageThreadHandOff<int>> ([this] (int type) { showTypeControls (type); });
     if (auto* parameter = params.source (source).handles.potentialMode_)
-        potentialModeUnsubscribe = parameter->addCallback ([relay = typeRelay.get ()] (int type) { relay->post (type); });
+        potentialModeUnsubscribe
+            = parameter->addCallback ([handOff = typeHandOff.get ()] (int type) { handOff->post (type); });
 }
 
 CursorPotentialsComponent::~CursorPotentialsComponent ()
@@ -68,7 +69,7 @@ CursorPotentialsComponent::~CursorPotentialsComponent ()
     if (potentialModeUnsubscribe != nullptr)
         potentialModeUnsubscribe ();
     potentialModeUnsubscribe = nullptr;
-    typeRelay.reset ();
+    typeHandOff.reset ();
 }
 
 void CursorPotentialsComponent::showTypeControls (int type)

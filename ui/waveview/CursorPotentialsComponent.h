@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/MessageThreadHandOff.h"
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/LCDBox.h"
 #include "ui/controls/LCDSelector.h"
-#include "ui/editor/MessageThreadRelay.h"
 
 #include <array>
 #include <functional>
@@ -38,7 +38,7 @@ private:
     int shownType = 0;
     // Carries a type chosen on another thread (host automation) to the message thread; nothing is
     // delivered once the panel is gone.
-    std::unique_ptr<MessageThreadRelay<int>> typeRelay;
+    std::unique_ptr<MessageThreadHandOff<int>> typeHandOff;
 
     JUCE_DECLARE_NON_COPYABLE (CursorPotentialsComponent)
 };

@@ -209,8 +209,8 @@ TEST_F (FilterGlobalEntangle, EntangleModeFromAnotherThreadArrivesThroughTheMess
     setFromOtherThread ("entangleMode_", 2.0f);
     entangle.reset();
     EXPECT_EQ (params.handles.entangleMode_->getNumCallbacks(), callbacksBefore);
-    runMessageLoop(); // must reach nothing of the destroyed panel
+    EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending(), 0) << "a reaction reached the panel that is gone";
     setFromOtherThread ("entangleMode_", 0.0f);
-    runMessageLoop();
+    EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending(), 0);
     EXPECT_EQ (params.handles.entangleMode_->getIndex(), 0);
 }

@@ -133,11 +133,11 @@ TEST_F (LightsTest, PreviewHookFromAnyThreadReachesTheMessageThreadAndIsHarmless
     std::thread late ([&] { source (0).displayActiveHook (true); });
     late.join();
     lights.reset();
-    runMessageLoop();
+    EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending(), 0) << "a value reached the lights that are gone";
     std::thread after ([&] { source (0).displayActiveHook (true); });
     after.join();
     source (0).displayActiveHook (false);
     processor.getParams().setEditorShowing (true);
     processor.getParams().setEditorShowing (false);
-    runMessageLoop();
+    EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending(), 0);
 }

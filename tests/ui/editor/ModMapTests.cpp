@@ -218,7 +218,9 @@ TEST_F (ModMap, EachGestureThatChangesARouteIsOneUndoStepAndOneHostStep)
         }
         if (c.routed)
         {
-            EXPECT_FLOAT_EQ (depth, ModMapComponent::depthForBoxValue ((float) slider.getValue()));
+            // A box at v stores sign(v) × v².
+            const auto v = (float) slider.getValue();
+            EXPECT_FLOAT_EQ (depth, (v < 0.0f ? -v : v) * v) << "box at " << v;
         }
         previousDepth = depth;
     }

@@ -56,10 +56,18 @@ TEST_F (ModulatorPanels, LfoPagesBindTheirOwnLfoAndSelectItsRateTarget)
               "(Phase Offset) Starting phase offset of the LFO" },
         });
         EXPECT_EQ (page.rateModButton.getTarget(), 39 + index);
-        EXPECT_EQ (itemTextsOf (page.shapeSelector.combo),
-                   (juce::StringArray { "Sine", "Ramp", "Tri", "Rect", "Noise", "AWF1", "AWF2", "AWF3", "Perlin" }));
+        const juce::StringArray shapes { "Sine", "Ramp", "Tri", "Rect", "Noise", "AWF1", "AWF2", "AWF3", "Perlin" };
+        EXPECT_EQ (itemTextsOf (page.shapeSelector.combo), shapes);
         EXPECT_EQ (page.shapeSelector.combo.getItemId (8), 9);
-        EXPECT_EQ (page.shapeSelector.setItemIcons (lfoShapeIcons, paletteBlush), 9);
+
+        // Every shape shows its icon: in the accent in the box, white in the list.
+        const auto& look = page.shapeSelector.lnf;
+        EXPECT_TRUE (look.hasIcons);
+        for (const auto& shapeName : shapes)
+        {
+            EXPECT_NE (look.findIcon (look.accentIconList, shapeName), nullptr) << shapeName;
+            EXPECT_NE (look.findIcon (look.whiteIconList, shapeName), nullptr) << shapeName;
+        }
     }
 }
 

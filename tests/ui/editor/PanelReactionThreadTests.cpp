@@ -107,19 +107,22 @@ TEST_F (PanelReactions, NothingReachesAPanelThatIsGone)
     {
         SCOPED_TRACE (c.name);
         set (c.parameterId, c.hiddenValue);
+        runMessageLoop (5);
         const auto callbacksBefore = c.callbackCount (params ());
 
         auto panel = c.makePanel (params ());
         EXPECT_GT (c.callbackCount (params ()), callbacksBefore);
+        setFromOtherThread (c.parameterId, c.shownValue);
+        EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending (), 1) << "the panel's reaction, while it lives";
 
         // Changed on another thread, then the editor closes before the message thread delivers it.
-        setFromOtherThread (c.parameterId, c.shownValue);
+        setFromOtherThread (c.parameterId, c.hiddenValue);
         panel.reset ();
         EXPECT_EQ (c.callbackCount (params ()), callbacksBefore) << "the panel took its callbacks away";
+        EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending (), 0) << "a reaction reached the panel that is gone";
 
-        runMessageLoop (40);
-        setFromOtherThread (c.parameterId, c.hiddenValue);
-        set (c.parameterId, c.shownValue);
-        runMessageLoop (40);
+        setFromOtherThread (c.parameterId, c.shownValue);
+        set (c.parameterId, c.hiddenValue);
+        EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending (), 0);
     }
 }

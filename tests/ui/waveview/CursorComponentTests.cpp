@@ -200,7 +200,7 @@ TEST_F (CursorPanel, PotentialPanelFollowsTheTypeParameterFromAnyThread)
     // A change that arrives for a panel that is gone does nothing.
     setFromAnotherThread (*params.state ().getParameter (id), params.state ().getParameter (id)->convertTo0to1 (2.0f));
     panel.reset ();
-    runMessageLoop (40);
+    EXPECT_EQ (MessageThreadHandOffBase::deliverAllPending (), 0) << "a reaction reached the panel that is gone";
 }
 
 TEST_F (CursorPanel, ControlsAreBoundByIdWithTheirTooltips)

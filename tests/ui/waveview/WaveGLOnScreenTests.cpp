@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -158,6 +159,23 @@ namespace
             return Utilities::makeWFTables (wave);
         }
 
+        // A wave that turns one way throughout, a quarter turn per sample. In the middle third its
+        // density swings between 0.05 and 0.6 every six samples, so that the line drawn there fills a
+        // band; elsewhere the density stays low and the line runs flat.
+        static Utilities::WFTablesPtr denseBandWave ()
+        {
+            Utilities::WFTables wave (2);
+            for (int k = 0; k < waveSize; ++k)
+            {
+                const bool inBand = k >= waveSize / 3 && k < 2 * waveSize / 3;
+                const auto density = inBand ? 0.325 - 0.275 * std::cos (2.0 * std::numbers::pi * k / 6.0) : 0.05;
+                const auto phase = 0.5 * std::numbers::pi * k;
+                wave.frames[0][(size_t)k] = (float)(std::sqrt (density) * std::cos (phase));
+                wave.frames[1][(size_t)k] = (float)(std::sqrt (density) * std::sin (phase));
+            }
+            return Utilities::makeWFTables (wave);
+        }
+
         static void placePotentials (SourceParams& source, const std::vector<std::pair<int, int>>& positionsAndTypes)
         {
             Utilities::PTables list;
@@ -288,6 +306,47 @@ TEST_F (WaveViewOnScreen, DrawsTheLineInItsTwoColoursAndTheMarkersWhereTheStretc
     // Corners: the ring overlay's opaque grey.
     const auto corner = shot.getPixelAt (2, 2);
     EXPECT_LT (colourDistance (corner, juce::Colour (42, 45, 49)), 20) << corner.toDisplayString (false);
+}
+
+// The glow under the line: just above a dense band of the line, where the line itself is not, the
+// screen shows the line's own colour dimmed so that its strongest channel stays at the glow's cap, a
+// quarter of full brightness: neither black (no glow) nor blown out towards white.
+TEST_F (WaveViewOnScreen, BesideADenseBandTheGlowShowsTheLinesColourAtItsCap)
+{
+    first->initialWave.store (denseBandWave ());
+    first->refreshNow ();
+    const auto [values, flags] = publishedPicture (*first);
+    const int centre = waveSize / 2;
+    ASSERT_TRUE (std::all_of (flags.begin () + waveSize / 3, flags.begin () + 2 * waveSize / 3,
+        [&] (uint8_t flag) { return flag == flags[(size_t)centre]; }))
+        << "the band is drawn in one colour";
+
+    ViewWindow window (first.get ());
+    ASSERT_TRUE (window.waitForLine ());
+    const auto shot = window.lastShot;
+    EXPECT_TRUE (savePng (shot, outputFile ("wave_view_glow.png")));
+
+    // The band's top edge on screen, from the highest sample of its middle part.
+    const auto highest = *std::max_element (values.begin () + centre - 40, values.begin () + centre + 40);
+    const auto bandTop = (1.0f - highest) * 0.5f * (float)viewHeight;
+    const auto x = (float)centre / (float)(waveSize - 1) * (float)viewWidth;
+    ASSERT_GT (bandTop, 40.0f);
+    ASSERT_TRUE (insideRing (x, bandTop - 24.0f));
+
+    // Full glow is the line's colour scaled so that its strongest channel is 0.25 of full brightness.
+    const auto line = flags[(size_t)centre] == 0 ? paletteTeal : paletteSand;
+    const auto strongest = (float)std::max ({ line.getRed (), line.getGreen (), line.getBlue () });
+    const auto capped = [&] (juce::uint8 channel) { return (float)channel * 0.25f * 255.0f / strongest; };
+    for (int dy = 10; dy <= 24; dy += 7)
+        for (int dx = -20; dx <= 20; dx += 10)
+        {
+            const auto pixel = shot.getPixelAt ((int)x + dx, (int)(bandTop - (float)dy));
+            SCOPED_TRACE (juce::String (dy) + " px above the band, " + juce::String (dx) + " px aside: "
+                          + pixel.toDisplayString (false));
+            EXPECT_NEAR (pixel.getRed (), capped (line.getRed ()), 8.0f);
+            EXPECT_NEAR (pixel.getGreen (), capped (line.getGreen ()), 8.0f);
+            EXPECT_NEAR (pixel.getBlue (), capped (line.getBlue ()), 8.0f);
+        }
 }
 
 TEST_F (WaveViewOnScreen, SourceSwitchShowsBlackUntilTheNewSourceHasAFrameAndComesBack)
