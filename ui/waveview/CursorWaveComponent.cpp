@@ -42,8 +42,8 @@ CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot&
              &waveSelector, &widthCaption, &widthBox, &phaseCaption, &phaseBox, &dropZone })
         addAndMakeVisible (child);
 
-    postLoad (params.getExternalSamplePath (source));
-    attachToSampleState ();
+    rootTree ().addListener (this);
+    sampleRecordFollower.request ();
 
     addAndMakeVisible (nameLabel);
     nameLabel.setup ("None", &lcdSmallFont, accent.withAlpha ((juce::uint8)255), juce::Justification::centred);
@@ -52,7 +52,6 @@ CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot&
 CursorWaveComponent::~CursorWaveComponent ()
 {
     rootTree ().removeListener (this);
-    sampleTree = {};
     if (waveType != nullptr)
         waveType->removeListener (this);
     waveSelector.combo.onChange = nullptr;
@@ -93,14 +92,17 @@ void CursorWaveComponent::waveTypeChanged ()
     }
 
     if (recorded)
+    {
+        pathInSlot = {}; // the wave loaded next is what the cleared record asks for
         params.clearExternalSample (sourceIndex);
+    }
     loadSelectedWave ();
 }
 
 void CursorWaveComponent::recordFile (const juce::File& file)
 {
     // The slot holds the file already: the change of the record made here needs no second decode.
-    const juce::ScopedValueSetter<bool> recording (recordingOwnLoad, true);
+    pathInSlot = file.getFullPathName ();
     params.setExternalSample (sourceIndex, file);
 }
 
@@ -120,116 +122,38 @@ void CursorWaveComponent::loadSelectedWave ()
 }
 
 //==============================================================================
-void CursorWaveComponent::postLoad (const juce::String& path)
+void CursorWaveComponent::followSampleRecord ()
 {
-    juce::MessageManager::callAsync (
-        [panel = juce::Component::SafePointer<CursorWaveComponent> (this), path]
-        {
-            if (panel != nullptr)
-                panel->runLoad (path);
-        });
-}
+    const auto path = params.getExternalSamplePath (sourceIndex);
+    if (slotFollowsRecord && path == pathInSlot)
+        return;
 
-void CursorWaveComponent::runLoad (const juce::String& path)
-{
+    slotFollowsRecord = true;
+    pathInSlot = path;
     if (path.isNotEmpty ())
         dropZone.loadFile (juce::File (path));
     else
         loadSelectedWave ();
 }
 
-void CursorWaveComponent::attachToSampleState ()
-{
-    // Listeners and trees belong to the message thread; a host restores its state on a thread of
-    // its own, so the work waits for the message thread there.
-    if (!juce::MessageManager::getInstance ()->isThisTheMessageThread ())
-    {
-        juce::MessageManager::callAsync (
-            [panel = juce::Component::SafePointer<CursorWaveComponent> (this)]
-            {
-                if (panel != nullptr)
-                    panel->attachToSampleState ();
-            });
-        return;
-    }
-
-    rootTree ().addListener (this);
-    bindSampleRecord (true);
-}
-
-void CursorWaveComponent::bindSampleRecord (bool loadIt)
-{
-    sampleTree = {};
-    const auto samples = rootTree ().getChildWithName (Params::samplesId);
-    if (!samples.isValid ())
-        return;
-
-    sampleTree = samples.getChildWithName (Params::sampleIds[sourceIndex]);
-    if (sampleTree.isValid () && loadIt)
-        postLoad (sampleTree.getProperty (Params::pathId).toString ());
-}
-
-bool CursorWaveComponent::isSampleRecord (const juce::ValueTree& tree) const
-{
-    return sampleTree.isValid () && tree == sampleTree;
-}
-
-// The panel listens to the root alone, which hears the changes of every tree below it too.
+// The panel listens to the root alone, which hears the changes of every tree below it too. A host
+// restores its state on a thread of its own, and a swap may still be completing the record when it
+// is heard: the record is read only later, on the message thread, once the change has settled.
 void CursorWaveComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != Params::pathId)
-        return;
-
-    // A host restores its state on a thread of its own, while a rebind may be setting the watched
-    // record on the message thread: the record that changed is compared there.
-    if (!juce::MessageManager::existsAndIsCurrentThread ())
-    {
-        juce::MessageManager::callAsync (
-            [panel = juce::Component::SafePointer<CursorWaveComponent> (this), changed = tree]
-            {
-                if (panel != nullptr)
-                    panel->recordPathChanged (changed);
-            });
-        return;
-    }
-
-    if (!recordingOwnLoad)
-        recordPathChanged (tree);
+    if (property == Params::pathId && tree.hasType (Params::sampleIds[sourceIndex]))
+        sampleRecordFollower.request ();
 }
 
-void CursorWaveComponent::recordPathChanged (const juce::ValueTree& tree)
-{
-    if (isSampleRecord (tree))
-        postLoad (tree.getProperty (Params::pathId).toString ());
-}
-
-void CursorWaveComponent::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+void CursorWaveComponent::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     // A record made after the state was loaded (the first file dropped into a state that had none)
-    // is watched from then on, so undoing it loads what was there before. Its path arrives as a
-    // property change of its own.
-    const bool samplesAdded = parent == rootTree () && child.hasType (Params::samplesId);
-    const bool recordAdded = child.hasType (Params::sampleIds[sourceIndex]) && parent.hasType (Params::samplesId)
-        && parent.getParent () == rootTree ();
-    if (!samplesAdded && !recordAdded)
-        return;
-
-    if (juce::MessageManager::getInstance ()->isThisTheMessageThread ())
-        bindSampleRecord (false);
-    else
-        juce::MessageManager::callAsync (
-            [panel = juce::Component::SafePointer<CursorWaveComponent> (this)]
-            {
-                if (panel != nullptr)
-                    panel->bindSampleRecord (false);
-            });
+    // is followed too, so undoing it loads what was there before.
+    if (child.hasType (Params::samplesId) || child.hasType (Params::sampleIds[sourceIndex]))
+        sampleRecordFollower.request ();
 }
 
-void CursorWaveComponent::valueTreeRedirected (juce::ValueTree& tree)
-{
-    if (tree == rootTree ())
-        attachToSampleState ();
-}
+void CursorWaveComponent::valueTreeRedirected (juce::ValueTree&) { sampleRecordFollower.request (); }
 
 //==============================================================================
 void CursorWaveComponent::resized ()

@@ -3,6 +3,7 @@
 #include "ui/controls/ControlLabel.h"
 #include "ui/controls/LCDBox.h"
 #include "ui/controls/LCDSelector.h"
+#include "core/MessageThreadHandOff.h"
 #include "core/UserMessages.h"
 #include "ui/waveview/SampleDropComponent.h"
 
@@ -17,7 +18,7 @@ class SampleSlot;
 // again when an editor opens, a state or preset is loaded, or the record is undone or redone.
 //
 // The panel hears every change of the parameter state, also on the host's thread while it restores a
-// state; the record it watches is only touched on the message thread.
+// state; it reads the record only on the message thread.
 class CursorWaveComponent : public juce::Component,
                             private juce::ValueTree::Listener,
                             private juce::AudioProcessorParameter::Listener
@@ -31,16 +32,10 @@ public:
 
     // Loads the embedded wave chosen in the selector into the slot.
     void loadSelectedWave ();
-    // Watches this source's sample record in the current state and loads what it names.
-    void attachToSampleState ();
 
     Params& params;
     const juce::uint8 sourceIndex;
 
-private:
-    juce::ValueTree sampleTree;
-
-public:
     ControlLabel nameLabel;
     SampleDropComponent dropZone;
     LCDSelector waveSelector;
@@ -52,11 +47,9 @@ public:
 private:
     void waveTypeChanged ();
     void recordFile (const juce::File& file);
-    void recordPathChanged (const juce::ValueTree& tree);
-    void postLoad (const juce::String& path);
-    void runLoad (const juce::String& path);
-    void bindSampleRecord (bool loadIt);
-    bool isSampleRecord (const juce::ValueTree& tree) const;
+    // Message thread: loads what the source's sample record names (a file, or with none the wave
+    // chosen in the selector) unless the slot holds it already.
+    void followSampleRecord ();
     juce::ValueTree& rootTree ();
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -68,10 +61,15 @@ private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void parameterValueChanged (int, float) override {}
 
-    bool recordingOwnLoad = false;
     juce::RangedAudioParameter* waveType = nullptr;
     std::atomic<bool> userChoicePending { false };
     std::atomic<float> gestureStartValue { 0.0f };
+
+    // The record's path that the slot was last given ("" for a wave of the selector).
+    juce::String pathInSlot;
+    bool slotFollowsRecord = false;
+    // Last member: gone first, so that no delivery reaches a panel being destroyed.
+    MessageThreadHandOff<> sampleRecordFollower { [this] { followSampleRecord (); } };
 
     JUCE_DECLARE_NON_COPYABLE (CursorWaveComponent)
 };
