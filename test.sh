@@ -19,14 +19,25 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_PLUGINVAL="${QV_
 cmake --build "$build"
 
 # ThreadSanitizer: the concurrency tests (every test whose name contains "Concurrency") again, in a
-# build of their own. Only the unit tests are built there; line tables (-g1) keep reports readable
-# without the cost of full debug info. Any report fails the script; tests/tsan.supp explains the
-# one suppression (inside libstdc++).
+# build of their own. Only qv-concurrency-tests is built there: the unit test sources that hold such
+# tests, and the library; it must list the same concurrency tests as the unit suite. Line tables (-g1)
+# keep reports readable without the cost of full debug info. Any report fails the script;
+# tests/tsan.supp explains the one suppression (inside libstdc++).
 tsan_build=${QV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g1 -DQV_SANITIZER=thread
-cmake --build "$tsan_build" --target qv-tests
+cmake --build "$tsan_build" --target qv-concurrency-tests
+concurrency_tests() { # full names, one a line
+    "$1" --gtest_list_tests --gtest_filter='*Concurrency*' | awk '/^[^ ]/ { suite = $1; next } { print suite $1 }' | sort
+}
+in_suite=$(concurrency_tests "$build/tests/qv-tests")
+in_program=$(concurrency_tests "$tsan_build/tests/qv-concurrency-tests")
+if [ -z "$in_suite" ] || [ "$in_suite" != "$in_program" ]; then
+    echo "qv-concurrency-tests does not hold the unit suite's concurrency tests (< missing, > extra):" >&2
+    diff <(echo "$in_suite") <(echo "$in_program") >&2 || true
+    exit 1
+fi
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-    "$tsan_build/tests/qv-tests" --gtest_filter='*Concurrency*'
+    "$tsan_build/tests/qv-concurrency-tests" --gtest_filter='*Concurrency*'
 
 # AddressSanitizer with UndefinedBehaviorSanitizer: the whole unit suite again, in a build of its own
 # (QV_SANITIZER=address adds both; undefined behaviour is not recoverable there, so its first report
