@@ -20,11 +20,12 @@ cmake --build "$build"
 
 # ThreadSanitizer: the concurrency tests (every test whose name contains "Concurrency") again, in a
 # build of their own. Only qv-concurrency-tests is built there: the unit test sources that hold such
-# tests, and the library; it must list the same concurrency tests as the unit suite. Line tables (-g1)
-# keep reports readable without the cost of full debug info. Any report fails the script;
-# tests/tsan.supp explains the one suppression (inside libstdc++).
+# tests, and the library; it must list the same concurrency tests as the unit suite. The sanitizer
+# builds compile at -O1 with line tables (-g1), which keep reports readable without the cost of full
+# debug info. Any report fails the script; tests/tsan.supp explains the one suppression (inside
+# libstdc++).
 tsan_build=${QV_TSAN_BUILD_DIR:-build-tsan}
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g1 -DQV_SANITIZER=thread
+cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZER=thread
 cmake --build "$tsan_build" --target qv-concurrency-tests
 concurrency_tests() { # full names, one a line
     "$1" --gtest_list_tests --gtest_filter='*Concurrency*' | awk '/^[^ ]/ { suite = $1; next } { print suite $1 }' | sort
@@ -41,11 +42,11 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
 
 # AddressSanitizer with UndefinedBehaviorSanitizer: the whole unit suite again, in a build of its own
 # (QV_SANITIZER=address adds both; undefined behaviour is not recoverable there, so its first report
-# ends the run). Only the unit tests are built; -g1 as above. LeakSanitizer stays on, so a leak fails
+# ends the run). Only the unit tests are built; -O1 -g1 as above. LeakSanitizer stays on, so a leak fails
 # the stage too: JUCE's own leak detector is compiled only into debug builds, so at exit there is
 # one judge of leaks, not two that could disagree.
 asan_build=${QV_ASAN_BUILD_DIR:-build-asan}
-cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g1 -DQV_SANITIZER=address
+cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZER=address
 cmake --build "$asan_build" --target qv-tests
 asan_config="$(cd "$asan_build" && pwd)/tests/config" # the tests' own preset folders, as ctest gives them
 mkdir -p "$asan_config"
