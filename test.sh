@@ -50,9 +50,14 @@ cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZER=a
 cmake --build "$asan_build" --target qv-tests
 asan_config="$(cd "$asan_build" && pwd)/tests/config" # the tests' own preset folders, as ctest gives them
 mkdir -p "$asan_config"
+# The suite runs while the fuzzing build below compiles: it keeps one core busy at most, and the build
+# fills the rest. Its output is shown when it is done.
+asan_log="$asan_build/unit-suite.log"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     QV_HEADLESS=1 XDG_CONFIG_HOME="$asan_config" "$asan_build/tests/qv-tests" --gtest_brief=1 \
-    --gtest_filter='-*WindowTests*' # real windows need an X server: ctest runs them under xvfb-run
+    --gtest_filter='-*WindowTests*' >"$asan_log" 2>&1 & # real windows need an X server: ctest runs them under xvfb-run
+asan_suite=$!
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT # nothing started here outlives a failed step
 
 # Fuzzing: the host's state blob and a preset file's XML text, each for a bounded time, in a clang
 # build of their own with the fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer in
@@ -62,13 +67,29 @@ ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:pri
 fuzz_build=${QV_FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF
 cmake --build "$fuzz_build" --target qv-fuzz-stateblob qv-fuzz-xmldocument
+
+if ! wait "$asan_suite"; then
+    cat "$asan_log" >&2
+    echo "the unit suite failed under AddressSanitizer (log: $asan_log)" >&2
+    exit 1
+fi
+cat "$asan_log"
+
+# The two targets run side by side, one core each, each with a temporary folder (and so a preset
+# folder) of its own.
+declare -A fuzzer
 for target in stateblob xmldocument; do
     corpus="$fuzz_build/corpus/$target"
-    log="$fuzz_build/fuzz-$target.log"
-    mkdir -p "$corpus"
-    if ! QV_FUZZ_SEED_DIR="$corpus" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    mkdir -p "$corpus" "$fuzz_build/tmp-$target"
+    TMPDIR="$(cd "$fuzz_build" && pwd)/tmp-$target" QV_FUZZ_SEED_DIR="$corpus" \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "$fuzz_build/tests/fuzz/qv-fuzz-$target" "$corpus" -max_total_time="${QV_FUZZ_SECONDS:-60}" \
-        -timeout=10 -print_final_stats=1 -artifact_prefix="$fuzz_build/" >"$log" 2>&1; then
+        -timeout=10 -print_final_stats=1 -artifact_prefix="$fuzz_build/" >"$fuzz_build/fuzz-$target.log" 2>&1 &
+    fuzzer[$target]=$!
+done
+for target in stateblob xmldocument; do
+    log="$fuzz_build/fuzz-$target.log"
+    if ! wait "${fuzzer[$target]}"; then
         tail -n 80 "$log" >&2
         echo "fuzzing $target found a problem; the input is in $fuzz_build/" >&2
         exit 1
