@@ -21,9 +21,8 @@ cmake --build "$build"
 # ThreadSanitizer: the concurrency tests (every test whose name contains "Concurrency") again, in a
 # build of their own. Only qv-concurrency-tests is built there: the unit test sources that hold such
 # tests, and the library; it must list the same concurrency tests as the unit suite. The sanitizer
-# builds compile at -O1 with line tables (-g1), which keep reports readable without the cost of full
-# debug info. Any report fails the script; tests/tsan.supp explains the one suppression (inside
-# libstdc++).
+# builds compile with line tables (-g1), which keep reports readable without the cost of full debug
+# info. Any report fails the script; tests/tsan.supp explains the one suppression (inside libstdc++).
 tsan_build=${QV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZER=thread
 cmake --build "$tsan_build" --target qv-concurrency-tests
@@ -42,7 +41,7 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
 
 # AddressSanitizer with UndefinedBehaviorSanitizer: the whole unit suite again, in a build of its own
 # (QV_SANITIZER=address adds both; undefined behaviour is not recoverable there, so its first report
-# ends the run). Only the unit tests are built; -O1 -g1 as above. LeakSanitizer stays on, so a leak fails
+# ends the run). Only the unit tests are built, at -O1 with line tables. LeakSanitizer stays on, so a leak fails
 # the stage too: JUCE's own leak detector is compiled only into debug builds, so at exit there is
 # one judge of leaks, not two that could disagree.
 asan_build=${QV_ASAN_BUILD_DIR:-build-asan}
