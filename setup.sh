@@ -9,15 +9,30 @@ packages=(juce-modules-source cmake ninja-build g++ pkg-config ccache libfftw3-d
           libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-14-dev
           xvfb xauth libgl1-mesa-dri mesa-utils imagemagick x11-apps sox libsox-fmt-mp3)
+# JACK: the headers for the standalone program's JACK device, and a server for its test. Without their
+# recommendations (a Qt control panel, FireWire drivers), which nothing here uses.
+jack_packages=(libjack-jackd2-dev jackd2)
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+missing() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+mapfile -t missing_packages < <(missing "${packages[@]}")
+mapfile -t missing_jack < <(missing "${jack_packages[@]}")
+if [ $((${#missing_packages[@]} + ${#missing_jack[@]})) -gt 0 ]; then
     sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+    # Non-interactive (set behind sudo, which clears the environment): jackd2 asks whether to allow
+    # real-time scheduling, and its default (no) is right here.
+    apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+    "${apt[@]}" update -qq
+    if [ ${#missing_packages[@]} -gt 0 ]; then
+        "${apt[@]}" install -y -qq "${missing_packages[@]}"
+    fi
+    if [ ${#missing_jack[@]} -gt 0 ]; then
+        "${apt[@]}" install -y -qq --no-install-recommends "${missing_jack[@]}"
+    fi
 fi
 
 build=${QV_BUILD_DIR:-build}
