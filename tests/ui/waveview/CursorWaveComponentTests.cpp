@@ -520,3 +520,24 @@ TEST_F (WaveSourceConcurrency, AHostRestoreNeverTouchesTheWatchedRecordOffTheMes
     ASSERT_NE (slot.getSample (), nullptr);
     EXPECT_EQ (slot.getSample ()->path, wav.getFullPathName ());
 }
+
+TEST_F (WaveSourceConcurrency, AHostRestoreLeavesTheLoadOfItsRecordToTheMessageThread)
+{
+    auto panel = openPanel ();
+    params.setExternalSample (0, wav);
+    runMessageLoop (10);
+    juce::MemoryBlock namingWav;
+    processor->getStateInformation (namingWav);
+    params.setExternalSample (0, flac);
+    runMessageLoop (10);
+    ASSERT_NE (slot.getSample (), nullptr);
+    ASSERT_EQ (slot.getSample ()->path, flac.getFullPathName ());
+
+    // The host's thread only leaves word of the change: the slot and the panel are the message thread's.
+    std::thread host ([&] { processor->setStateInformation (namingWav.getData (), (int)namingWav.getSize ()); });
+    host.join ();
+    EXPECT_EQ (slot.getSample ()->path, flac.getFullPathName ()) << "the restored record was loaded on the host's thread";
+
+    runMessageLoop (20);
+    EXPECT_EQ (slot.getSample ()->path, wav.getFullPathName ());
+}
