@@ -10,7 +10,7 @@ ReinitComponent::ReinitComponent (Params& p, int index)
     , rateModButton (p.modulatorParams)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
     const auto id = [index] (const char* base) { return SourcePanel::idOf (base, index); };
 
     addAndMakeVisible (titleLabel);

@@ -15,7 +15,7 @@ SimulationComponent::SimulationComponent (Params& p, int index)
     , potentialModButton (p.modulatorParams)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
     const auto id = [index] (const char* base) { return SourcePanel::idOf (base, index); };
 
     addAndMakeVisible (speedKnob);
@@ -84,7 +84,7 @@ void SimulationComponent::showHamiltonianPage (int page)
 void SimulationComponent::framerateChosen (int option)
 {
     framerateRadio.lnf.accent = option == 0 ? juce::Colour (framerateWarningColour)
-                                            : SourcePanel::accentOf (sourceIndex).withAlpha ((juce::uint8)255);
+                                            : sourceAccent (sourceIndex).withAlpha ((juce::uint8)255);
 }
 
 void SimulationComponent::resized ()

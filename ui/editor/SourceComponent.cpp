@@ -44,7 +44,7 @@ SourceComponent::SourceComponent (Params& params, int index, WaveGLComponent& wa
     addAndMakeVisible (lights);
 
     settingsPageRadio.setOptions (OptionLists::settingsPageNames, false, 1,
-        "(Settings View) Selects which settings to display for the source", SourcePanel::accentOf (index),
+        "(Settings View) Selects which settings to display for the source", sourceAccent (index),
         [this] (int page) { showSettingsPage (page); });
 
     cursorPanel.modeChanged = [this] (int mode) { cursorBox.setCursorMode (mode); };

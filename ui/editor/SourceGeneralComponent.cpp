@@ -13,7 +13,7 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, int index)
     , panModButton (p.modulatorParams)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
     const auto id = [index] (const char* base) { return SourcePanel::idOf (base, index); };
 
     addAndMakeVisible (transposeKnob);

@@ -9,7 +9,7 @@ SourceMixComponent::SourceMixComponent (Params& p, int index)
     , sourceIndex ((std::uint8_t)index)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
 
     const auto addSend = [&] (ControlLabel& label, const char* labelText, ControlBox<float>& box, const char* caption,
                              const char* base, const char* tooltip)

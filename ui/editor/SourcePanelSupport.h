@@ -14,13 +14,11 @@
 #include <memory>
 #include <utility>
 
-// What the panels of one source panel share: the source's accent colour and parameter suffix, the
+// What the panels of one source panel share: the source's parameter suffix, the
 // layout rounding, the reaction of a panel to a parameter set on any thread, and the slider row of the
 // wave-shaping pages.
 namespace SourcePanel
 {
-    inline juce::Colour accentOf (int sourceIndex) { return sourceAccent (sourceIndex); }
-
     inline juce::String idOf (const char* base, int sourceIndex)
     {
         return juce::String (base) + ParameterSet::sourceSuffix (sourceIndex);
@@ -86,7 +84,7 @@ namespace SourcePanel
     void buildSliderRow (juce::Component& page, juce::AudioProcessorValueTreeState& state, int sourceIndex,
         const SliderRow& row, ControlLabel& caption, ControlSlider<T>& slider, ModButton* modButton)
     {
-        const auto accent = accentOf (sourceIndex);
+        const auto accent = sourceAccent (sourceIndex);
 
         page.addAndMakeVisible (caption);
         caption.setup (row.caption, &labelFont, controlTextColour, juce::Justification::centredLeft);
@@ -110,7 +108,7 @@ namespace SourcePanel
         toggle.attach (state, idOf (base, sourceIndex));
         toggle.setButtonText (text);
         toggle.setTooltip (tooltip);
-        toggle.lnf.accent = accentOf (sourceIndex);
+        toggle.lnf.accent = sourceAccent (sourceIndex);
     }
 
     // Lays a slider row out at y: the caption `captionOffset` above the slider's top.

@@ -24,7 +24,7 @@ WaveAmpComponent::WaveAmpComponent (Params& p, int index)
     , smoothModButton (p.modulatorParams)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
 
     SourcePanel::buildSliderRow (*this, state, index, preGainRow, preGainLabel, preGainSlider, &preGainModButton);
 

@@ -17,7 +17,7 @@ WaveEdgeComponent::WaveEdgeComponent (Params& p, int index)
     , sourceIndex ((std::uint8_t)index)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
 
     addAndMakeVisible (edgeModeRadio);
     edgeModeRadio.showCaption = true;

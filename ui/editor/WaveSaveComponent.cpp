@@ -9,7 +9,7 @@ WaveSaveComponent::WaveSaveComponent (Params& p, int index)
     , sourceIndex ((std::uint8_t)index)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
 
     addAndMakeVisible (editInitToggle);
     SourcePanel::setUpToggle (editInitToggle, state, index, "editInitOnly_", "Initial State Edit",

@@ -45,7 +45,7 @@ WaveValuesComponent::WaveValuesComponent (Params& p, int index)
     , sourceIndex ((std::uint8_t)index)
 {
     auto& state = params.state ();
-    const auto accent = SourcePanel::accentOf (index);
+    const auto accent = sourceAccent (index);
     const auto opaqueAccent = accent.withAlpha ((juce::uint8)255);
     const auto id = [index] (const char* base) { return SourcePanel::idOf (base, index); };
 
