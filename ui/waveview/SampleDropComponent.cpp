@@ -3,6 +3,12 @@
 #include "ui/controls/Theme.h"
 #include "ui/waveview/LoadedSample.h"
 
+namespace
+{
+    // A chooser or a drop can hand over an empty path or a folder: there is nothing to load then.
+    bool namesAFile (const juce::File& file) { return file.getFullPathName ().isNotEmpty () && !file.isDirectory (); }
+}
+
 SampleDropComponent::SampleDropComponent (SampleSlot* sampleSlot, std::function<void (const juce::File&)> loaded,
     juce::Colour accentColour, juce::Label* label, UserMessages& messages)
     : slot (sampleSlot)
@@ -39,13 +45,13 @@ SampleLoad SampleDropComponent::loadAndReport (const juce::File& file)
 
 void SampleDropComponent::loadFile (const juce::File& file)
 {
-    if (file.getFullPathName ().isNotEmpty () && !file.isDirectory ())
+    if (namesAFile (file))
         loadAndReport (file);
 }
 
 void SampleDropComponent::loadChosenFile (const juce::File& file)
 {
-    if (file.getFullPathName ().isEmpty () || file.isDirectory () || slot == nullptr)
+    if (!namesAFile (file) || slot == nullptr)
         return;
     if (const auto load = loadAndReport (file); !load)
         userMessages.showWarning (refusalTitle, file.getFullPathName () + "\n\n" + refusalReason (load));
@@ -148,7 +154,7 @@ void SampleDropComponent::chooserClosed (const juce::File& chosen)
     // The framework has let go of the dialog and touches the chooser no more once its callback returns.
     chooser.reset ();
 
-    if (chosen.getFullPathName ().isEmpty () || chosen.isDirectory ())
+    if (!namesAFile (chosen))
         return;
     lastFolder = chosen.getParentDirectory ();
     loadChosenFile (chosen);
