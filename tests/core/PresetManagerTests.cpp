@@ -316,6 +316,7 @@ TEST_F (PresetManagerTest, AHostRestoreRebindsNameAndCategory)
     EXPECT_EQ (manager->getCurrentCategory(), "Pads");
     manager->setCurrentCategory ("Keys");
     EXPECT_EQ (processor.apvts.state["presetCategory"].toString(), "Keys");
+    EXPECT_EQ (manager->getLoadedCategory(), "Pads") << "Delete looks for the restored preset where it was saved from";
 }
 
 //==============================================================================
