@@ -209,8 +209,7 @@ int PresetManager::loadNeighbour (int step)
     else if (next < 0)
         next = names.size() - 1;
 
-    loadPreset (names[next]);
-    return next;
+    return loadPreset (names[next]) ? next : -1;
 }
 
 //==============================================================================

@@ -51,6 +51,8 @@ public:
     // history and the current preset and category stay as they were, and the user is told why.
     bool loadPreset (const juce::String& name) { return loadPreset (name, getCurrentCategory()); }
     bool loadPreset (const juce::String& name, const juce::String& category);
+    // Load the preset after or before the current one in the current category, round its ends: the
+    // index of the preset loaded, or -1 when none was (an empty category, a preset that did not load).
     int loadNextPreset() { return loadNeighbour (+1); }
     int loadPreviousPreset() { return loadNeighbour (-1); }
     void savePreset (const juce::File& file);

@@ -348,6 +348,14 @@ TEST_F (PresetManagerTest, StepsThroughTheCategoryAndWrapsAround)
     }
     EXPECT_FLOAT_EQ (processor.gain(), 0.1f);
 
+    // A neighbour that does not load is no step: the current preset stays, and the caller hears of it.
+    ASSERT_TRUE (manager->getCategoryFolder ("Keys").getChildFile (juce::String ("D") + PresetManager::getFileExtension())
+                     .replaceWithText ("not a preset"));
+    manager->presetName = juce::String ("C");
+    EXPECT_EQ (manager->loadNextPreset(), -1);
+    EXPECT_EQ (manager->getCurrentPreset(), "C");
+    EXPECT_EQ (messages.warnings.size(), 1u);
+
     manager->setCurrentCategory ("Solo");
     writePreset ("Solo", "Only", 0.9f);
     EXPECT_EQ (manager->loadNextPreset(), 0);

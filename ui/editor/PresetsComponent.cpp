@@ -145,22 +145,11 @@ void PresetsComponent::loadPreviousPreset() { loadNeighbour (-1); }
 
 void PresetsComponent::loadNeighbour (int step)
 {
-    const auto names = presetManager.getPresetsInCategory();
-    if (names.isEmpty())
-    {
-        presetSelector.combo.setSelectedId (0, juce::dontSendNotification);
-        return;
-    }
-
-    const auto current = names.indexOf (currentNameText());
-    auto next = current + step;
-    if (next > names.size() - 1)
-        next = 0;
-    else if (next < 0)
-        next = names.size() - 1;
-
-    if (presetManager.loadPreset (names[next]))
-        presetSelector.combo.setSelectedItemIndex (next, juce::dontSendNotification);
+    const auto loaded = step > 0 ? presetManager.loadNextPreset() : presetManager.loadPreviousPreset();
+    if (loaded >= 0)
+        presetSelector.combo.setSelectedItemIndex (loaded, juce::dontSendNotification);
+    else
+        selectCurrent(); // nothing loaded: the bar shows the preset that still is, if this list holds it
 }
 
 //==============================================================================
