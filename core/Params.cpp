@@ -43,11 +43,6 @@ namespace
     // Route depths of this size or less are no routes.
     constexpr float routeThreshold = 1.0e-6f;
 
-    juce::String sourceName (int sourceIndex)
-    {
-        return sourceIndex == 0 ? "I" : "II";
-    }
-
     // The target number after "d_": its leading decimal digits, 0 when there are none. A negative
     // number, or one too long to be a target, gives -1, which no route takes.
     int routeTarget (const juce::String& rest)
@@ -339,7 +334,7 @@ juce::String Params::describeDamage (const juce::ValueTree& document)
     for (size_t s = 0; s < 2; ++s)
         if (hasEither (waves.getChildWithName (initialWaveIds[s]), waveRealId, waveImaginaryId)
             && StateSections::readWave (waves, initialWaveIds[s]) == nullptr)
-            return "the initial wave of source " + sourceName ((int)s) + " cannot be read.";
+            return "the initial wave of source " + ParameterSet::sourceSuffix ((int)s) + " cannot be read.";
 
     const auto potentials = document.getChildWithName (potentialsId);
     for (size_t s = 0; s < 2; ++s)
@@ -347,7 +342,7 @@ juce::String Params::describeDamage (const juce::ValueTree& document)
         int count = 0;
         if (hasEither (potentials.getChildWithName (potentialListIds[s]), potentialPositionsId, potentialTypesId)
             && StateSections::readPotentials (potentials, potentialListIds[s], count) == nullptr)
-            return "the potentials of source " + sourceName ((int)s) + " cannot be read.";
+            return "the potentials of source " + ParameterSet::sourceSuffix ((int)s) + " cannot be read.";
     }
 
     return describeDamagedRoutes (document.getChildWithName (modsId));
@@ -610,7 +605,7 @@ bool Params::recordedSomething (const juce::ValueTree& before, const juce::Value
 bool Params::recordInitialWave (int sourceIndex)
 {
     const auto s = (size_t)juce::jlimit (0, 1, sourceIndex);
-    undoManager.beginNewTransaction ("Edit Initial Wave " + sourceName ((int)s));
+    undoManager.beginNewTransaction ("Edit Initial Wave " + ParameterSet::sourceSuffix ((int)s));
 
     // The section is created inside the transaction, so that the commit stays one undo step.
     auto waves = getOrCreateSection (wavesId);
@@ -622,7 +617,7 @@ bool Params::recordInitialWave (int sourceIndex)
 bool Params::recordPotentials (int sourceIndex)
 {
     const auto s = (size_t)juce::jlimit (0, 1, sourceIndex);
-    undoManager.beginNewTransaction ("Edit Potentials " + sourceName ((int)s));
+    undoManager.beginNewTransaction ("Edit Potentials " + ParameterSet::sourceSuffix ((int)s));
 
     auto potentials = getOrCreateSection (potentialsId);
     const auto before = potentials.getChildWithName (potentialListIds[s]).createCopy ();
@@ -679,7 +674,7 @@ void Params::commitModulationMatrix ()
 void Params::setExternalSample (int sourceIndex, const juce::File& file)
 {
     const auto s = (size_t)juce::jlimit (0, 1, sourceIndex);
-    undoManager.beginNewTransaction ("Set external sample (" + sourceName ((int)s) + ")");
+    undoManager.beginNewTransaction ("Set external sample (" + ParameterSet::sourceSuffix ((int)s) + ")");
 
     auto samples = getOrCreateSection (samplesId);
     auto child = getOrCreateChild (samples, sampleIds[s]);
@@ -698,7 +693,7 @@ void Params::setExternalSample (int sourceIndex, const juce::File& file)
 void Params::clearExternalSample (int sourceIndex)
 {
     const auto s = (size_t)juce::jlimit (0, 1, sourceIndex);
-    undoManager.beginNewTransaction ("Clear external sample (" + sourceName ((int)s) + ")");
+    undoManager.beginNewTransaction ("Clear external sample (" + ParameterSet::sourceSuffix ((int)s) + ")");
 
     // The wave choice that clears a file belongs to the same step. The state would record the
     // choice at its next timer tick, by when an undo may already have run and lost its redo.

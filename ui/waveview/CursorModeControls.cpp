@@ -4,8 +4,6 @@
 
 namespace CursorModeControls
 {
-    juce::String sourceSuffix (int sourceIndex) { return sourceIndex == 0 ? "I" : "II"; }
-
     void setUpCaption (ControlLabel& caption, const juce::String& text)
     {
         caption.setup (text, &lcdFont, juce::Colour (0xFFFFFFFF), juce::Justification::centredLeft);

@@ -12,8 +12,6 @@
 // tool parameters by ID (the base ID followed by "I" or "II").
 namespace CursorModeControls
 {
-    juce::String sourceSuffix (int sourceIndex);
-
     void setUpCaption (ControlLabel& caption, const juce::String& text);
     void setUpBox (LCDBox<float>& box, juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
                    const juce::String& tooltip, juce::Colour accent);

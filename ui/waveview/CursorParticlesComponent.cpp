@@ -12,7 +12,7 @@ CursorParticlesComponent::CursorParticlesComponent (Params& owner, int source)
     , sourceIndex ((juce::uint8)source)
 {
     auto& state = params.state ();
-    const auto suffix = sourceSuffix (source);
+    const auto suffix = ParameterSet::sourceSuffix (source);
     const auto accent = sourceAccent (source);
 
     setUpSelector (shapeSelector, state, "particleMode_" + suffix,

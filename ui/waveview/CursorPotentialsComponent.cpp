@@ -38,7 +38,7 @@ CursorPotentialsComponent::CursorPotentialsComponent (Params& owner, int source)
     , sourceIndex ((juce::uint8)source)
 {
     auto& state = params.state ();
-    const auto suffix = sourceSuffix (source);
+    const auto suffix = ParameterSet::sourceSuffix (source);
     const auto accent = sourceAccent (source);
 
     setUpSelector (typeSelector, state, "potentialMode_" + suffix,

@@ -17,7 +17,7 @@ CursorWaveComponent::CursorWaveComponent (Params& owner, int source, SampleSlot&
           &nameLabel, messages)
 {
     auto& state = params.state ();
-    const auto suffix = sourceSuffix (source);
+    const auto suffix = ParameterSet::sourceSuffix (source);
     const auto accent = sourceAccent (source);
 
     setUpSelector (waveSelector, state, "waveFile_" + suffix, "(Wave Type) Type of waveform to add into the simulation",
